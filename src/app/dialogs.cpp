@@ -1,0 +1,73 @@
+#include "app/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace dialogs {
+
+namespace {
+Recorder* g_recorder = nullptr;
+
+QString appTitle()
+{
+    const QString t = QApplication::applicationDisplayName();
+    return t.isEmpty() ? QStringLiteral("Corvane") : t;
+}
+} // namespace
+
+void installRecorder(Recorder* r) { g_recorder = r; }
+Recorder* recorder() { return g_recorder; }
+
+void showMessage(const QString& text, QWidget* parent)
+{
+    if (g_recorder) {
+        g_recorder->shown << text;
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, appTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void showError(const QString& text, QWidget* parent)
+{
+    if (g_recorder) {
+        g_recorder->shown << text;
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool askYesNo(const QString& text, QWidget* parent, const QString& title)
+{
+    if (g_recorder) {
+        g_recorder->shown << text;
+        return g_recorder->yesNoAnswers.isEmpty() ? false : g_recorder->yesNoAnswers.takeFirst();
+    }
+    QMessageBox box(QMessageBox::Question, title.isEmpty() ? appTitle() : title, text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
+{
+    if (g_recorder) {
+        g_recorder->fileRequests << QStringLiteral("open:") + title;
+        return g_recorder->fileAnswers.isEmpty() ? QString() : g_recorder->fileAnswers.takeFirst();
+    }
+    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
+QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter)
+{
+    if (g_recorder) {
+        g_recorder->fileRequests << QStringLiteral("save:") + fileName;
+        return g_recorder->fileAnswers.isEmpty() ? QString() : g_recorder->fileAnswers.takeFirst();
+    }
+    return QFileDialog::getSaveFileName(parent, title, fileName, filter);
+}
+
+} // namespace dialogs

@@ -1,0 +1,38 @@
+#pragma once
+// Every message box and file dialog of the program goes through here, so the
+// tests can record what would have been shown and answer for the user
+// instead of blocking on a modal window.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace dialogs {
+
+// Shows an information message with an OK button.
+void showMessage(const QString& text, QWidget* parent = nullptr);
+// Shows a warning / error message with an OK button.
+void showError(const QString& text, QWidget* parent = nullptr);
+// Asks a yes/no question; returns true for yes.
+bool askYesNo(const QString& text, QWidget* parent = nullptr, const QString& title = QString());
+// File dialogs; an empty string means cancelled. filter uses Qt's syntax.
+QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
+QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter);
+
+// The test seam. While a recorder is installed nothing is shown: each call
+// is appended to `shown` and answered from the queues (empty queue: "no" and
+// "cancelled").
+struct Recorder
+{
+    QStringList shown;          // message texts, in order
+    QList<bool> yesNoAnswers;   // answers for askYesNo, first is used first
+    QStringList fileAnswers;    // answers for the file dialogs
+    QStringList fileRequests;   // "open:<title>" / "save:<fileName>"
+};
+void installRecorder(Recorder* recorder); // nullptr removes it
+Recorder* recorder();
+
+} // namespace dialogs

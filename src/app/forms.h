@@ -1,0 +1,23 @@
+#pragma once
+// The fourteen windows of the program, created at start in number order and
+// kept until the end.
+
+#include "app/tform1.h"
+#include "panel/tform2.h"
+#include "audio/tform3.h"
+#include "panel/tform4.h"
+#include "tools/tform5.h"
+#include "tools/tform6.h"
+#include "app/tform7.h"
+#include "radio/tform8.h"
+#include "tools/tform9.h"
+#include "audio/tform10.h"
+#include "tools/tform11.h"
+#include "app/tform12.h"
+#include "tools/tform13.h"
+#include "app/tform14.h"
+
+// Creates Form1..Form14 in number order. Form1's creation reads the settings.
+void createAllForms();
+// Deletes them again (tests create and destroy the whole program repeatedly).
+void destroyAllForms();

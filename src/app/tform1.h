@@ -1,0 +1,452 @@
+#pragma once
+// The main window: the radio's front panel and the state every subsystem
+// shares. Its handlers live in the files of the subsystem that owns them
+// (src/app for the life cycle, src/radio for the link, src/panel for the
+// controls), so this header is the one place that lists them all.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+
+#include "panel/form1_controls.h"
+
+class QTimer;
+class QMenu;
+class QAction;
+class RadioPort;
+class SpeedButton;
+
+class TForm1 : public QWidget, public Form1Controls
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ===================== Application core (src/app) =====================
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void Label53Click();
+    void MenuItem7Click();   // "Close"
+    void Label7Click() {}    // "Function": does nothing
+    void MenuItem14Click() {} // parent of the width items: does nothing
+    void readSettings();
+    void writeSettings();
+    void applyThemeAtStart();
+    void drawEmptyDspPictures();
+    // Sets rate, poll interval and the checked baud item from a row of the
+    // baud table; with applyToForm8 the COM Port window's menu follows.
+    void applyBaudRow(int row, bool applyToForm8);
+    // Close steps 7 and 8: release CAT PTT or MOX if the button shows transmit.
+    void releaseForClose(SpeedButton* button, const QByteArray& release, long long savedRx, int& totTicks);
+    // True once the close sequence has begun: waits return early and the
+    // handlers that were waiting must not touch the port or the panel again.
+    bool closing() const { return m_closing; }
+
+    // The settings popup menu and its items, in menu order.
+    QMenu* PopupMenu2 = nullptr;
+    QAction* MenuItem8 = nullptr;   // "COM Port settings"
+    QAction* MenuItem11 = nullptr;  // "Audio settings"
+    QAction* MenuItem10 = nullptr;  // "Set Date/Time/CallSign/Position"
+    QAction* MenuItem12 = nullptr;  // "Switch to Dark Theme"
+    QMenu* MenuItem14Menu = nullptr;
+    QAction* MenuItem14 = nullptr;  // "Enlarge application window"
+    QAction* MenuItem22 = nullptr;  // "Width 840px"
+    QAction* MenuItem18 = nullptr;  // "Width 1280px"
+    QAction* MenuItem21 = nullptr;  // "Width 1340px"
+    QAction* MenuItem23 = nullptr;  // "Width 1510px"
+    QAction* MenuItem25 = nullptr;  // "Width 1600px"
+    QAction* MenuItem24 = nullptr;  // "Width 1920px"
+    QAction* MenuItem1 = nullptr;   // "Show RX Notification"
+    QAction* MenuItem20 = nullptr;  // "Enable spacebar for PTT"
+    QAction* MenuItem28 = nullptr;  // "Enable Stay on Top"
+    QAction* MenuItem9 = nullptr;   // "Info/Update"
+    QAction* MenuItem7 = nullptr;   // "Close"
+    // The baud menu.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuItem2 = nullptr;   // "br__4800 (FPS: 1)"
+    QAction* MenuItem3 = nullptr;
+    QAction* MenuItem4 = nullptr;
+    QAction* MenuItem5 = nullptr;
+
+    // Timers of the main window.
+    QTimer* Listen = nullptr;            // the poll
+    QTimer* COMSeeker = nullptr;         // the port watch
+    QTimer* Band_read_delay = nullptr;   // 120 ms after a band change
+    QTimer* Timer_Rozlaczenie = nullptr; // panel reset after Disconnect
+    QTimer* Timer_disconnect = nullptr;  // disconnect watchdog
+    QTimer* Timer_FT8 = nullptr;         // digital-mode watch
+    QTimer* Timer_Hint = nullptr;        // receive notification
+    QTimer* Timer_Update = nullptr;      // update check, once after show
+    QTimer* Timer_peak_bez_RX = nullptr; // S-meter peak hold
+    QTimer* Timer_Panel10 = nullptr;     // S-meter peak marker
+    QTimer* Timer_audio = nullptr;       // mini spectrum refresh
+
+    // Shared state of the start-up and the settings.
+    QString ProgramVersion = QStringLiteral("3.04");
+    QStringList KnownPortList;
+    QList<QWidget*> EggSequence;
+    int EggProgress = 0;
+    int DarkTheme = 0;
+    int ScaledWidth = 1340;
+    bool Scaled = false;          // the main window is enlarged
+    bool ScaledAtStart = false;
+    int RxNotification = 0;
+    int SpacebarPtt = 0;
+    int RxAudioLeft = 0;
+    int RxAudioTop = 0;
+    int SmoothingWidth = 5;
+    int MeasureSmoothingWidth = 3;
+    double MarkerRangeSum = 0.0;
+    int MarkerRangeCount = 0;
+    int RecModeOn = 0;
+    int EqPresetIndex = 0;
+    int DtmfDeviceIndex = 0;
+    QString DtmfDeviceName;
+    int MonitorMuted = 0;
+    int WaterfallEnabled = 0;
+    int LinearScale = 0;
+    int FilledSpectrum = 0;
+    long long RepeaterOffset2m = 600000;
+    long long RepeaterOffset70cm = 7600000;
+    int SkipVersionCheck = 0;
+    bool HasStoredPort = false;
+    // zoom and theme (src/app/zoom.cpp): added below this line
+    void SpeedButton41Click();  // back to the design size
+    void MenuItem18Click();     // "Width 1280px"
+    void MenuItem21Click();     // "Width 1344px"
+    void MenuItem22Click();     // "Width 840px"
+    void MenuItem23Click();     // "Width 1512px"
+    void MenuItem24Click();     // "Width 1920px"
+    void MenuItem25Click();     // "Width 1600px"
+    void MenuItem12Click();     // theme switch
+    void MenuItem28Click();     // stay on top
+    // A width item: key 0 returns to the design width.
+    void selectWindowWidth(int scaledWidthKey);
+
+    // ===================== Radio connection (src/radio) =====================
+    RadioPort* Comport2a = nullptr;
+    QString RadioId = QStringLiteral("1");
+    QString PowerState;
+    QString ConnectionType;
+    QString BaudRateName;
+    int PollIntervalMs = 270;
+    qint32 BaudRate = 19200;
+    int RxParsingEnabled = 0;
+    int C4fmWindowOpen = 0;
+    int PanelEnablePending = 0;
+    int DigimodeWindowFound = 0;
+    int DigimodeYieldDone = 0;
+    QByteArray RxBuffer;
+    QByteArray LastReply;
+    QByteArray SprReply;
+    QByteArray WorkFrame;
+    QString CurrentMemoryChannel;
+    // Frame end markers of the receive cutting.
+    QList<QByteArray> IdentFrameEnds;
+    QList<QByteArray> PollFrameEnds;
+    QList<QByteArray> SemicolonEnd;
+    QList<QByteArray> SemicolonNulEnd;
+    // Connects each subsystem's controls, timers and port signals to its
+    // handlers; called once from the constructor before FormCreate.
+    void setupRadioConnection();
+    void setupDecoder();
+    void setupFrequencyControls();
+    void setupModeBandControls();
+    void setupTransmitControls();
+    void setupPowerAndMeters();
+    void setupZoomAndTheme();
+    // True while a tool holds the port (the hand-over lease): nothing else
+    // may write to it or restart Listen.
+    bool portLeased() const;
+    // radio connection handlers: added by the connection code below this line
+    void Button5Click();              // Connect
+    void Button4Click();              // Disconnect
+    void MenuItem2Click();            // baud items, one row each
+    void MenuItem3Click();
+    void MenuItem4Click();
+    void MenuItem5Click();
+    void ListBox1Click();
+    void ListBox1DblClick();
+    void BitBtn3Click();              // opens the baud menu
+    void MenuItem8Click();            // "COM Port settings": the COM Port window
+    void RefreshSerialPortList();
+    void COMSeekerTimer();            // port watch
+    void Timer_disconnectTimer();     // disconnect watchdog
+    void Timer_RozlaczenieTimer();    // panel reset after Disconnect
+    void Timer_FT8Timer();            // digital-mode watch
+    void ListenTimer();               // the poll
+    void ComPort2aRxData();           // the receive event
+    QByteArray PollQuery() const;
+    bool radioNamed() const { return RadioId == QLatin1String("0670") || RadioId == QLatin1String("0570"); }
+    // Stores the settings, tells the user and ends the program with a
+    // failure code; used when a disconnect fails or hangs.
+    void disconnectionFailed();
+    // From a successful Connect until Disconnect begins, also while the
+    // port is away (cable pulled).
+    bool RadioConnected = false;
+    bool DisconnectRunning = false;
+    bool RxHandlerBusy = false;
+    bool RxHandlerAgain = false;
+    // Expires with the window: lets a lease outliving it leave it alone.
+    std::shared_ptr<int> RadioLifeToken = std::make_shared<int>(0);
+
+    // ===================== Answer decoding (src/radio) =====================
+    QList<QByteArray> AnswerSlots;
+    // The decoder (ReadValues) runs these sections in a fixed order. Each
+    // lives in the file of the code that owns its controls; a section whose
+    // slot does not hold what it expects throws DecodeError.
+    // Frequency, mode, memory and tones (src/radio/decode_frequency.cpp):
+    void DecodeFrequency();        // every frame: FA
+    void DecodeVfoMemory();        // VFO/memory indicator from IF (also while scanning quietly)
+    void DecodeIfAnswer();         // main group: mode, memory channel, shift, VFO/memory, tone mode
+    void DecodeChannelName();      // main group: MT
+    void DecodeTones();            // main group: CN, tone labels and tone dialog
+    // Meters, busy and transmit state (src/radio/decode_meters.cpp):
+    void DecodeSMeter();           // every frame
+    void DecodeBusy();             // every frame
+    void DecodeSupplyVoltage();    // every frame
+    void DecodeTransmitMeters();   // main group: PO, ALC, SWR, TX, MX and the time-out
+    // Switches and enabling (src/radio/decode_switches.cpp):
+    void DecodePowerOn();          // PowerState "1": theme refresh, slider enabling, panel enabling
+    void DecodeScanIndicator();    // every frame
+    void DecodeLock();             // main group
+    void DecodeNarrowWide();       // main group
+    void DecodeAttIpoDnfContour(); // main group: ATT, IPO/AMP, DNF, CONTOUR switch
+    void DecodeDnrNotchSwitches(); // main group: DNR and NOTCH switches
+    void DecodeTuner();            // main group
+    void DecodeNbAgcTunerSelect(); // main group: NB, AGC, tuner selection
+    void DecodeEnabling();         // end of every call past the radio-off check
+    // DSP values and slider echo control (src/radio/decode_dsp.cpp):
+    void DecodeMainSliders();      // main group: TX POWER range and value, RX VOLUME, RF GAIN
+    void DecodeContourValue();     // main group
+    void DecodeNotchDnrShiftWidth(); // main group: notch, DNR level, IF shift, width
+    void DecodeSquelch();          // main group
+    // answer decoding: added below this line
+    void ReadValues();
+    // Slot `index` of AnswerSlots; throws DecodeError for an index the list
+    // does not have. Slot numbers: decode::Slot in src/radio/decode.h.
+    const QByteArray& answerSlot(int index) const;
+    // "... - connected to FT-991A via USB" while the radio is on and named.
+    void updateConnectedCaption();
+    // Echo-control counters: each section counts its own (the frequency's
+    // is FrequencyHoldOff below); the controls preset them after a local change.
+    int ModeHoldOff = 0;
+    int SemiRevHoldOff = 0;
+    int TxPowerHoldOff = 0;
+    int RxVolumeHoldOff = 0;
+    int RfGainHoldOff = 0;
+    int ContourHoldOff = 0;
+    int NotchHoldOff = 0;
+    int DnrHoldOff = 0;
+    int ShiftHoldOff = 0;
+    int WidthHoldOff = 0;
+    int SquelchHoldOff = 0;
+    int TunerSelectHoldOff = 0;
+
+    // ===================== Front panel (src/panel) =====================
+    QString SMeterText = QStringLiteral("0");
+    int FrequencyHoldOff = 0;
+    int TotTicksCat = 0;
+    int TotTicksMox = 0;
+    // Receive frequency to restore when a split transmission ends; 0 = none.
+    long long SavedRxFrequency = 0;
+    // The receive frequency to restore when the transmission keyed by this
+    // button (CAT PTT or MOX) ends, or 0 when it was not keyed with Split.
+    long long splitSavedFrequencyFor(SpeedButton* button) const;
+    // Hooks filled in by the code that owns them.
+    void ShowRadioOff();
+    void FillWidthTable();
+    void SetFrequencyColour(std::uint32_t bgrColour);
+    void SpeedButton37Click(); // enlarge
+    // front panel: added below this line
+    // Transmit, time-out, Split and the antenna tuner (src/panel/transmit.cpp).
+    // The two PTT presses are also pressed by the space key, by the decoder
+    // when the time-out runs out, by the UDP bridge and the recording player.
+    void SpeedButton43Click();   // CAT PTT ("TX1;"/"TX0;")
+    void SpeedButton50Click();   // MOX PTT ("MX1;"/"MX0;")
+    void SpeedButton49Click();   // "Split"
+    // The main window sees keys before its focused control; key is set to 0
+    // when swallowed.
+    void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift, bool autoRepeat = false);
+    void MenuItem20Click();      // space-bar PTT on/off
+    void SpeedButton30Click();   // tuner "OnOff"
+    void SpeedButton35Click();   // "Tune"
+    void SpeedButton44Click();   // tuner select "Off"
+    void SpeedButton45Click();   // "Int"
+    void SpeedButton46Click();   // "Ext"
+    void SpeedButton47Click();   // "Atas"
+    void SpeedButton48Click();   // "Lamp"
+    // What the keying of each PTT left for its release: the receive
+    // frequency to tune back to (0 = keyed without Split), whether this
+    // program keyed it and has not released it yet, and whether the poll has
+    // shown that transmission since.
+    struct PttRelease {
+        long long splitRx = 0;
+        bool keyed = false;
+        bool shown = false;
+    };
+    PttRelease CatRelease;
+    PttRelease MoxRelease;
+    // True from a key press of this button until its release (or until the
+    // poll shows that the radio stopped by itself): a disconnect must release
+    // even when no poll answer has shown the radio keyed yet.
+    bool keyedByPress(SpeedButton* button) const;
+    // splitSavedFrequencyFor, and forgets the transmission: for code that
+    // releases the radio itself (Disconnect).
+    long long takeSplitSavedFrequency(SpeedButton* button);
+    // Power button, S-meter bars and peak marker (src/panel/power_meters.cpp).
+    void Button1Click();               // "TRX On/Off"
+    void BGRAFlashProgressBar1Click(); // peak hold on/off
+    void BGRAFlashProgressBar2Click();
+    void Timer_Panel10Timer();         // held peak falls back to the present reading
+    void Timer_peak_bez_RXTimer();     // marker to rest after the squelch closed
+    void Timer_Power_ShowTimer();      // TX POWER slider shown again after a range change
+    void ECProgressBar1Click() {}
+    void UpDown1Click() {}
+    // Shown again 800 ms after the decoder hid BCFluentSlider3 to change its range.
+    QTimer* Timer_Power_Show = nullptr;
+    // True while the power-on sequence waits; a second press meanwhile is ignored.
+    bool PowerSequenceRunning = false;
+    // Mode, band, VFO, memory and scan buttons (src/panel/mode_band_buttons.cpp).
+    // Each writes only while the port is open and not leased. The mode
+    // handlers are also pressed by the UDP bridge.
+    void SpeedButton2Click();  // "LSB"
+    void SpeedButton6Click();  // "USB"
+    void SpeedButton60Click(); // "CW-U"
+    void SpeedButton25Click(); // "FM"
+    void SpeedButton22Click(); // "AM"
+    void SpeedButton23Click(); // "CW-L"
+    void SpeedButton61Click(); // "D-LSB"
+    void SpeedButton83Click(); // "D-FM"
+    void SpeedButton24Click(); // "D-USB"
+    void SpeedButton26Click(); // "C4FM"
+    void B_160mClick();
+    void B_80mClick();
+    void B_60mClick();
+    void B_40mClick();
+    void B_30mClick();
+    void B_20mClick();
+    void B_17mClick();
+    void B_MWClick();
+    void B_15mClick();
+    void B_12mClick();
+    void B_11mClick();
+    void B_10mClick();
+    void B_6mClick();
+    void B_2mClick();
+    void B_70cmClick();
+    void B_AIRClick();
+    void Band_read_delayTimer(); // 120 ms after a band button
+    void Button6Click();         // "VFO"
+    void Button2Click();         // "MEMORY"
+    void Button7Click();         // "SCAN ON"
+    void Button8Click();         // "SCAN OFF"
+    void Button9Click();         // "MR CH  ▲"
+    void Button10Click();        // "MR CH  ▼"
+    // Frequency digits, tuning, quick and split frequencies
+    // (src/panel/frequency_digits.cpp). The digits are the program's only
+    // copy of the radio's frequency.
+    QString displayedFrequency() const;       // the nine digit texts
+    void setDisplayedFrequency(const QString& nineDigits);
+    void SendDisplayedFrequency();            // "FA" + the digits + ";"
+    void SetDigitColour(DigitEdit* digit, std::uint32_t bgrColour);
+    // One step of the digit at a display position (0 = 100 MHz .. 8 = 1 Hz).
+    void stepDigit(int position, bool up);
+    void SpeedButton3Click();  // ▲ 100 MHz
+    void SpeedButton5Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton13Click(); // ▲ 1 Hz
+    void SpeedButton4Click();  // ▼ 100 MHz
+    void SpeedButton14Click();
+    void SpeedButton15Click();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void SpeedButton18Click();
+    void SpeedButton19Click();
+    void SpeedButton20Click();
+    void SpeedButton21Click(); // ▼ 1 Hz
+    void SpinEdit19MouseWheelUp();
+    void SpinEdit2MouseWheelUp();
+    void SpinEdit1MouseWheelUp();
+    void SpinEdit4MouseWheelUp();
+    void SpinEdit5MouseWheelUp();
+    void SpinEdit6MouseWheelUp();
+    void SpinEdit7MouseWheelUp();
+    void SpinEdit3MouseWheelUp();
+    void SpinEdit15MouseWheelUp();
+    void SpinEdit19MouseWheelDown();
+    void SpinEdit2MouseWheelDown();
+    void SpinEdit1MouseWheelDown();
+    void SpinEdit4MouseWheelDown();
+    void SpinEdit5MouseWheelDown();
+    void SpinEdit6MouseWheelDown();
+    void SpinEdit7MouseWheelDown();
+    void SpinEdit3MouseWheelDown();
+    void SpinEdit15MouseWheelDown();
+    void SpinEditClick();      // any digit or SpinEdit18: focus to Button17
+    void SpinEdit1Change() {}
+    void Edit7Change();
+    void Edit8Change();
+    void Edit9Change();
+    void Edit7KeyPress();      // Enter in f1
+    void Edit8KeyPress();
+    void Edit9KeyPress();
+    void SpeedButton80Click(); // Set f1
+    void SpeedButton81Click(); // Set f2
+    void SpeedButton82Click(); // Set f3
+    void MenuItem16Click();    // "Copy to clipboard"
+    void MenuItem19Click();    // "Paste to split edit"
+    void MenuItem27Click();    // "Paste to f1 edit"
+    void MenuItem26Click();    // "Paste to f2 edit"
+    void MenuItem29Click();    // "Paste to f3 edit"
+    void Edit6DblClick();
+    void Label32Click();       // "+5k"
+    void Label36Click();       // "-5k"
+    QMenu* PopupMenu4 = nullptr; // the digits' menu
+    QAction* MenuItem16 = nullptr;
+    QAction* MenuItem19 = nullptr;
+    QAction* MenuItem27 = nullptr;
+    QAction* MenuItem26 = nullptr;
+    QAction* MenuItem29 = nullptr;
+    // The hidden game's entrance counts the ▼ clicks of the four highest
+    // digits (src/app, the game's code).
+    void EggSequenceStep(QWidget* button);
+    // What the frequency, status-word, memory and tone answers last showed
+    // (src/radio/decode_frequency.cpp).
+    QString ModeCode;
+    QString ChannelNameText;
+    // Tone mode of this frame's status word for the tone section that
+    // follows it; 0 when the frame had no usable status word.
+    char FrameToneMode = 0;
+
+    // ===================== Later subsystems =====================
+    // (memory, tools, audio): added below this line
+    void SpeedButton38Click(); // audio on/off
+    void DrawEmptySpectrum();
+    void CloseRecordingPlayerWindow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildTimers();
+    bool m_closing = false;
+    bool m_closed = false;
+    bool m_shownOnce = false;
+};
+
+// The one main window, created at start and kept for the whole run.
+extern TForm1* Form1;

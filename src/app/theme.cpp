@@ -1,0 +1,115 @@
+#include "app/theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "app/tform1.h"
+#include "app/util.h"
+#include "widgets/digit_edit.h"
+#include "widgets/label.h"
+#include "widgets/panel.h"
+#include "widgets/speed_button.h"
+
+namespace theme {
+QColor darkLabelColour() { return util::bgr(0xD29F78); }
+QColor lightLabelColour() { return util::bgr(0x9E5A00); }
+QColor greyButtonColour() { return util::bgr(0x838383); }
+QColor whiteButtonColour() { return util::bgr(0xFFFFFF); }
+} // namespace theme
+
+void applyColourStyle(bool dark)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!dark) {
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        return;
+    }
+    QPalette p;
+    const QColor window = util::bgr(0x2A2A2A);
+    const QColor base = util::bgr(0x1E1E1E);
+    const QColor text = util::bgr(0xE0E0E0);
+    const QColor dim = util::bgr(0x808080);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, util::bgr(0x353535));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Light, util::bgr(0x505050));
+    p.setColor(QPalette::Midlight, util::bgr(0x404040));
+    p.setColor(QPalette::Mid, util::bgr(0x303030));
+    p.setColor(QPalette::Dark, util::bgr(0x202020));
+    p.setColor(QPalette::Shadow, util::bgr(0x101010));
+    p.setColor(QPalette::Highlight, theme::darkLabelColour());
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Link, theme::darkLabelColour());
+    p.setColor(QPalette::PlaceholderText, dim);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, dim);
+    p.setColor(QPalette::Disabled, QPalette::Text, dim);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, dim);
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    QApplication::setPalette(p);
+}
+
+namespace {
+
+// The controls of this window only: the tool windows are children of the
+// main window, but their controls are not the main window's.
+template<typename T>
+QList<T*> ownControls(QWidget* form)
+{
+    QList<T*> result;
+    if (!form)
+        return result;
+    for (T* w : form->findChildren<T*>())
+        if (w->window() == form)
+            result << w;
+    return result;
+}
+
+void colourDisabledButtons(QWidget* form, const QColor& colour)
+{
+    if (Form1 && Form1->B_160m && Form1->B_160m->fontColour() == colour)
+        return;
+    for (SpeedButton* b : ownControls<SpeedButton>(form)) {
+        // The button's own state counts, not a disabled container around it.
+        if (!b->isEnabledTo(b->parentWidget()))
+            b->setFontColour(colour);
+    }
+}
+
+} // namespace
+
+void ApplyLabelTheme(QWidget* form)
+{
+    const QColor colour = (Form1 && Form1->DarkTheme == 1) ? theme::darkLabelColour() : theme::lightLabelColour();
+    for (QLabel* l : ownControls<QLabel>(form)) {
+        if (qobject_cast<Panel*>(l) || qobject_cast<DigitEdit*>(l))
+            continue;
+        if (auto* label = qobject_cast<Label*>(l)) {
+            label->setFontColour(colour);
+        } else {
+            QPalette p = l->palette();
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                p.setColor(group, QPalette::WindowText, colour);
+            l->setPalette(p);
+        }
+    }
+}
+
+void GreyDisabledButtons(QWidget* form)
+{
+    colourDisabledButtons(form, theme::greyButtonColour());
+}
+
+void WhitenDisabledButtons(QWidget* form)
+{
+    colourDisabledButtons(form, theme::whiteButtonColour());
+}

@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include "app/forms.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Corvane 3.04"));
+    QApplication::setApplicationVersion(QStringLiteral("3.04"));
+    createAllForms();
+    Form1->show();
+    const int rc = QApplication::exec();
+    destroyAllForms();
+    return rc;
+}

@@ -1,0 +1,113 @@
+#include "radio/radio_port.h"
+
+#include <QMetaObject>
+#include <QSerialPort>
+
+RadioPort::RadioPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
+{
+    // QSerialPort also reports arrivals from inside waitForBytesWritten and
+    // waitForReadyRead, that is from inside a write or a read of our own.
+    // The receive handler must never run nested in those, so the news is
+    // passed on from the event loop, once per burst.
+    connect(m_port, &QSerialPort::readyRead, this, [this] {
+        if (m_notifyQueued)
+            return;
+        m_notifyQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_notifyQueued = false;
+            emit dataReceived();
+        }, Qt::QueuedConnection);
+    });
+    connect(m_port, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { onError(int(e)); });
+}
+
+RadioPort::~RadioPort()
+{
+    close();
+}
+
+bool RadioPort::setBaudRate(qint32 baud)
+{
+    m_baud = baud;
+    if (m_port->isOpen())
+        return m_port->setBaudRate(baud);
+    return true;
+}
+
+bool RadioPort::open()
+{
+    if (m_port->isOpen())
+        return true;
+    m_error.clear();
+    m_port->setPortName(m_device);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        m_error = m_port->errorString();
+        return false;
+    }
+    const bool ok = m_port->setBaudRate(m_baud) && m_port->setDataBits(QSerialPort::Data8)
+        && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
+        && m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok) {
+        m_error = m_port->errorString();
+        m_port->close();
+        return false;
+    }
+    m_port->clear(QSerialPort::AllDirections);
+    return true;
+}
+
+bool RadioPort::isOpen() const { return m_port->isOpen(); }
+
+void RadioPort::close()
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->clear(QSerialPort::AllDirections);
+    m_port->close();
+}
+
+bool RadioPort::writeCommand(const QByteArray& bytes)
+{
+    if (!m_port->isOpen() || bytes.isEmpty())
+        return false;
+    if (m_port->write(bytes) != bytes.size())
+        return false;
+    // Pseudo-terminals and USB ports drain quickly; a stuck line must not
+    // freeze the window for long.
+    return m_port->waitForBytesWritten(1000) || m_port->bytesToWrite() == 0;
+}
+
+QByteArray RadioPort::readAllBuffered()
+{
+    if (!m_port->isOpen())
+        return {};
+    // QSerialPort fills its buffer only from the event loop; pull what the
+    // operating system holds before taking it.
+    while (m_port->isOpen() && m_port->waitForReadyRead(0)) {
+    }
+    if (!m_port->isOpen())
+        return {};
+    return m_port->readAll();
+}
+
+void RadioPort::discardInput()
+{
+    readAllBuffered();
+}
+
+void RadioPort::onError(int error)
+{
+    const auto e = QSerialPort::SerialPortError(error);
+    if (e == QSerialPort::NoError)
+        return;
+    if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
+        // The first error of the storm closes the port; clearing the
+        // buffers of a vanished device would only raise more of them.
+        if (m_port->isOpen()) {
+            m_error = m_port->errorString();
+            m_port->close();
+            emit lost();
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The serial link to the radio, bytes only. Wraps QSerialPort with the few
+// operations the program needs: open at a rate with 8N1 and no flow control,
+// whole-command writes, "read everything buffered" and a close that
+// discards both buffers. A pulled cable shows as a storm of read/resource
+// errors; the port closes itself at the first one and says so once.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QSerialPort;
+
+class RadioPort : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RadioPort(QObject* parent = nullptr);
+    ~RadioPort() override;
+
+    void setDevice(const QString& device) { m_device = device; }
+    QString device() const { return m_device; }
+    // Applies at once to an open port.
+    bool setBaudRate(qint32 baud);
+    qint32 baudRate() const { return m_baud; }
+
+    // Opens the device at the current rate; false with errorString() set.
+    bool open();
+    bool isOpen() const;
+    // Discards both buffers and closes. Safe on a closed port.
+    void close();
+    // Writes the whole command and waits until it has left; does nothing
+    // on a closed port. Returns false when the write failed.
+    bool writeCommand(const QByteArray& bytes);
+    // Everything received so far, pulling from the operating system first.
+    QByteArray readAllBuffered();
+    // Discards what has been received and not read yet.
+    void discardInput();
+    QString errorString() const { return m_error; }
+
+    QSerialPort* serial() const { return m_port; }
+
+signals:
+    // New bytes are waiting (the receive event). Always delivered from the
+    // event loop, never from inside writeCommand or readAllBuffered.
+    void dataReceived();
+    // The device went away under an open port (cable pulled); the port is closed.
+    void lost();
+
+private:
+    void onError(int error);
+
+    QSerialPort* m_port = nullptr;
+    QString m_device;
+    qint32 m_baud = 19200;
+    QString m_error;
+    bool m_notifyQueued = false;
+};

@@ -1,0 +1,51 @@
+#include "support/app_fixture.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include "app/forms.h"
+#include "platform/settings_store.h"
+
+AppFixture::AppFixture()
+{
+    m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+    dialogs::installRecorder(&recorder);
+}
+
+AppFixture::~AppFixture()
+{
+    if (m_running)
+        stop();
+    dialogs::installRecorder(nullptr);
+    if (m_hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString AppFixture::settingsPath() const { return SettingsStore::filePath(); }
+
+void AppFixture::writeSettingsFile(const QString& iniText) const
+{
+    QFile f(settingsPath());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(iniText.toUtf8());
+}
+
+void AppFixture::start()
+{
+    createAllForms();
+    m_running = true;
+}
+
+void AppFixture::stop()
+{
+    if (!m_running)
+        return;
+    // The close sequence runs whether or not the window was ever shown.
+    Form1->FormClose();
+    destroyAllForms();
+    m_running = false;
+}

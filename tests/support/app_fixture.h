@@ -1,0 +1,37 @@
+#pragma once
+// Starts the whole program (all fourteen windows) against a private settings
+// folder, with message boxes and file dialogs recorded instead of shown.
+
+#include <QTemporaryDir>
+#include <QString>
+#include <memory>
+
+#include "app/dialogs.h"
+
+class AppFixture
+{
+public:
+    // Points XDG_CONFIG_HOME at a fresh temporary folder. The settings file
+    // may be prepared with writeSettingsFile() before start().
+    AppFixture();
+    ~AppFixture();
+
+    QString configDir() const { return m_dir.path(); }
+    QString settingsPath() const;
+    // Writes raw INI text as the settings file.
+    void writeSettingsFile(const QString& iniText) const;
+
+    // Creates Form1..Form14 (Form1's creation reads the settings).
+    void start();
+    // Runs the main window's close sequence and deletes the windows.
+    void stop();
+    bool running() const { return m_running; }
+
+    dialogs::Recorder recorder;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldConfigHome;
+    bool m_hadConfigHome = false;
+    bool m_running = false;
+};

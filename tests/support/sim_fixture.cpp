@@ -1,0 +1,63 @@
+#include "support/sim_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include "app/forms.h"
+
+SimFixture::SimFixture()
+{
+    m_link = configDir() + QStringLiteral("/ttyCAT0");
+    radio.start(m_link);
+    m_hadExtraPorts = qEnvironmentVariableIsSet("CORVANE_EXTRA_PORTS");
+    m_oldExtraPorts = qgetenv("CORVANE_EXTRA_PORTS");
+    qputenv("CORVANE_EXTRA_PORTS", m_link.toLocal8Bit());
+}
+
+SimFixture::~SimFixture()
+{
+    if (running())
+        stop();
+    radio.stop();
+    if (m_hadExtraPorts)
+        qputenv("CORVANE_EXTRA_PORTS", m_oldExtraPorts);
+    else
+        qunsetenv("CORVANE_EXTRA_PORTS");
+}
+
+void SimFixture::startProgram(const QString& extraIni)
+{
+    writeSettingsFile(QStringLiteral("[General]\nLast%20Com%20Port=") + m_link + QStringLiteral("\n") + extraIni);
+    start();
+}
+
+bool SimFixture::connectAndIdentify(int timeoutMs)
+{
+    // The port watch fills the port list on its first tick.
+    QDeadlineTimer deadline(timeoutMs);
+    while (Form1->KnownPortList.isEmpty() && !deadline.hasExpired())
+        QTest::qWait(20);
+    Form1->Button5Click();
+    while (!deadline.hasExpired()) {
+        if ((Form1->RadioId == QLatin1String("0670") || Form1->RadioId == QLatin1String("0570"))
+            && Form1->PowerState == QLatin1String("1") && Form1->AnswerSlots.size() == 42
+            && !Form1->AnswerSlots[1].isEmpty())
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+int SimFixture::waitForCommand(const QByteArray& command, int fromIndex, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const QList<QByteArray> cmds = radio.loggedCommands();
+        for (int i = fromIndex; i < cmds.size(); ++i)
+            if (cmds[i] == command)
+                return i;
+        if (deadline.hasExpired())
+            return -1;
+        QTest::qWait(10);
+    }
+}

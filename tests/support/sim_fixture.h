@@ -1,0 +1,35 @@
+#pragma once
+// The whole program connected to the simulated radio: a private settings
+// folder, the simulator behind a stable link that CORVANE_EXTRA_PORTS names,
+// and the link stored as the last port, so Connect opens it.
+
+#include <QString>
+
+#include "sim/radio_sim.h"
+#include "support/app_fixture.h"
+
+class SimFixture : public AppFixture
+{
+public:
+    // Starts the simulator (not yet the program).
+    SimFixture();
+    ~SimFixture();
+
+    radiosim::RadioSim radio;
+    QString portPath() const { return m_link; }
+
+    // Starts the program with the simulator's port chosen (extra settings
+    // lines may be given as INI text, e.g. "Last%20BaudRate=br_38400\n").
+    void startProgram(const QString& extraIni = QString());
+    // Presses Connect and waits until the radio has named itself and the
+    // first poll answer has been decoded. Returns false on time-out.
+    bool connectAndIdentify(int timeoutMs = 5000);
+    // Waits until the simulator has logged `command` (after `fromIndex`
+    // entries), returns its index or -1 after the time-out.
+    int waitForCommand(const QByteArray& command, int fromIndex = 0, int timeoutMs = 3000);
+
+private:
+    QString m_link;
+    QByteArray m_oldExtraPorts;
+    bool m_hadExtraPorts = false;
+};
