@@ -27,7 +27,11 @@ SimFixture::~SimFixture()
 
 void SimFixture::startProgram(const QString& extraIni)
 {
-    writeSettingsFile(QStringLiteral("[General]\nLast%20Com%20Port=") + m_link + QStringLiteral("\n") + extraIni);
+    // The simulator's CAT RATE is 38400 unless a test chooses another.
+    QString ini = QStringLiteral("[General]\nLast%20Com%20Port=") + m_link + QStringLiteral("\n") + extraIni;
+    if (!extraIni.contains(QLatin1String("Last%20BaudRate")))
+        ini += QStringLiteral("Last%20BaudRate=br_38400\n");
+    writeSettingsFile(ini);
     start();
 }
 

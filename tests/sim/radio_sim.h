@@ -1,0 +1,137 @@
+#pragma once
+
+// A simulated FT-991 / FT-991A on a pseudo-terminal.
+//
+// The radio runs in its own thread on the master side of a pty; the program
+// (or a test) opens the slave path with QSerialPort like any serial port:
+//
+//     radiosim::RadioSim radio;
+//     const QString path = radio.start();          // "/dev/pts/N"
+//     QSerialPort port;  port.setPortName(path);  port.setBaudRate(38400); ...
+//     port.write("PS;ID;");                        // -> "PS1;ID0670;"
+//
+// State: RadioState (radio_state.h) under one mutex; read a copy with
+// state(), change it with withState([](radiosim::RadioState& s) { ... }).
+// Commands: the table in radio_commands.cpp.
+//
+// The radio answers only while the port's speed (as set on the slave and
+// read from the master) equals its CAT RATE; otherwise it sends garbage.
+// Every received command goes into a timestamped log. Faults (delays, lost,
+// fragmented, rejected or garbled answers, the cable pulled and plugged
+// back) are switched on with the setters below. All methods are thread-safe.
+
+#include "sim/radio_commands.h"
+#include "sim/radio_state.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace radiosim {
+
+struct LogEntry {
+    QByteArray command;     // one whole command as received, ";" included
+    qint64 msSinceStart;    // since start()
+    bool garbled = false;   // bytes received at a wrong port speed
+};
+
+class RadioSim {
+public:
+    RadioSim();
+    ~RadioSim();
+    RadioSim(const RadioSim&) = delete;
+    RadioSim& operator=(const RadioSim&) = delete;
+
+    // Creates the pty and starts the radio. With a link path, also keeps a
+    // symlink there that points at the current slave (an existing symlink is
+    // replaced; any other file there makes start() fail). Returns the slave
+    // path, or an empty string on failure (see errorString()).
+    QString start(const QString& linkPath = QString());
+    void stop();
+    bool isRunning() const;
+    QString slavePath() const;
+    QString linkPath() const;
+    QString errorString() const;
+
+    // State.
+    RadioState state() const;
+    void withState(const std::function<void(RadioState&)>& change);
+    void setModel(const QByteArray& model);      // "0670" or "0570"
+    void setPower(bool on);                      // switches the radio on or off
+    void setBaud(int baud);                      // the radio's CAT RATE
+    void setConnection(Connection connection);
+
+    // Log of received commands.
+    std::vector<LogEntry> log() const;
+    QList<QByteArray> loggedCommands() const;    // the commands alone, in order
+    void clearLog();
+    qint64 msSinceStart() const;
+    // Called on the radio's thread for every received command.
+    void setCommandObserver(std::function<void(const LogEntry&)> observer);
+
+    // Faults.
+    void setAnswerDelayMs(int ms);       // every answer waits this long
+    void setDropAnswers(bool drop);      // commands run, answers are lost
+    void setFragmentAnswers(bool on);    // answers arrive in random pieces
+    void setAnswerError(bool on);        // every command is refused with "?;"
+    void setGarbleDigits(bool on);       // one digit of each answer turns into a letter
+    void setRandomSeed(quint32 seed);
+
+    // The cable: pulling closes the master (the port sees an error) and
+    // removes the symlink; plugging creates a new pty behind the same symlink
+    // and returns its slave path.
+    void pullCable();
+    QString plugCable();
+    bool cablePlugged() const;
+
+private:
+    void run();
+    void process(int fd, const QByteArray& bytes, std::uint64_t generation, int portBaud);
+    bool writeAll(const QByteArray& bytes, std::uint64_t generation);
+    bool sleepInterruptible(int ms, std::uint64_t generation);
+    bool openPty(QString* error);         // with mutex_ held
+    void closePty();                      // with mutex_ held
+    bool updateLink(QString* error);      // with mutex_ held
+    void removeLink();                    // with mutex_ held
+    QByteArray garble(const QByteArray& answer);  // with mutex_ held
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool running_ = false;
+    bool stopping_ = false;
+
+    RadioState state_;
+    std::vector<LogEntry> log_;
+    std::function<void(const LogEntry&)> observer_;
+    QElapsedTimer clock_;
+
+    int masterFd_ = -1;
+    std::uint64_t generation_ = 0;  // bumped whenever the pty goes away
+    QString slavePath_;
+    QString linkPath_;
+    QString error_;
+    QByteArray input_;
+
+    int answerDelayMs_ = 0;
+    bool dropAnswers_ = false;
+    bool fragmentAnswers_ = false;
+    bool answerError_ = false;
+    bool garbleDigits_ = false;
+    std::mt19937 random_{12345u};
+
+    // Held around every use of masterFd_ by the radio's thread, so that
+    // pullCable() never closes the descriptor under a read or write.
+    std::mutex fdMutex_;
+};
+
+}  // namespace radiosim

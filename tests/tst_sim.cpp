@@ -1,0 +1,457 @@
+// The simulated radio: its answers byte for byte, its state changes, the
+// radio-memory frames, and the faults the integration tests rely on.
+
+#include "sim/radio_sim.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace radiosim;
+
+namespace {
+
+// The answer of a radio in its default state to the PollQuery for channel 001.
+const QByteArray kDefaultPollAnswer =
+    "PS1;FA014074000;SM0000;PC100;AG0040;RG0255;SC0;IF001014074000+000000200000;LK0;"
+    "MT001145500000+0000004100000CALL 2M     ;CN00000;CN01000;NA00;RM6000;RM8194;RM4000;"
+    "RM5000;BY00;AG0040;RG0255;MX0;RM6000;RM8194;RM4000;RM5000;TX0;RA00;PA00;BC00;"
+    "CO000000;CO011000;NR00;BP00000;BP01100;RL001;IS0+0000;SH008;AC000;SQ0000;NB00;GT06;"
+    "EX1411;";
+
+// A port on the simulator's slave, opened the way the program opens it.
+struct Port {
+    QSerialPort serial;
+    QByteArray received;
+    QList<QSerialPort::SerialPortError> errors;
+
+    explicit Port(const QString& path, int baud = 38400)
+    {
+        serial.setPortName(path);
+        serial.setBaudRate(baud);
+        serial.setDataBits(QSerialPort::Data8);
+        serial.setParity(QSerialPort::NoParity);
+        serial.setStopBits(QSerialPort::OneStop);
+        serial.setFlowControl(QSerialPort::NoFlowControl);
+        QObject::connect(&serial, &QSerialPort::readyRead, &serial,
+                         [this] { received += serial.readAll(); });
+        QObject::connect(&serial, &QSerialPort::errorOccurred, &serial,
+                         [this](QSerialPort::SerialPortError e) {
+                             if (e == QSerialPort::NoError)
+                                 return;
+                             errors.append(e);
+                             // A vanished pty reports errors until closed.
+                             if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError)
+                                 serial.close();
+                         });
+    }
+    bool open() { return serial.open(QIODevice::ReadWrite); }
+    void send(const QByteArray& bytes)
+    {
+        serial.write(bytes);
+        serial.waitForBytesWritten(1000);
+    }
+    // Sends and waits until the text received ends with `end`.
+    QByteArray ask(const QByteArray& bytes, const QByteArray& end, int timeoutMs = 2000)
+    {
+        received.clear();
+        send(bytes);
+        // On time-out the caller's comparison shows what did arrive.
+        (void)QTest::qWaitFor([&] { return received.endsWith(end); }, timeoutMs);
+        return received;
+    }
+};
+
+std::optional<QByteArray> run(RadioState& s, const QByteArray& command, qint64 now = 0)
+{
+    return executeCommand(s, command, now);
+}
+
+}  // namespace
+
+class TestSim : public QObject {
+    Q_OBJECT
+
+private slots:
+    void identityAndPollThroughPort();
+    void setCommandChangesNextPoll();
+    void setCommands_data();
+    void setCommands();
+    void refusedCommands_data();
+    void refusedCommands();
+    void memoryChannels();
+    void tunerTuningEnds();
+    void radioMemoryRoundTrip();
+    void rs232RefusesRadioMemory();
+    void radioOff();
+    void pulledCableAndPluggedBack();
+    void baudMismatchGivesNoValidAnswer();
+    void answerFaults();
+    void logKeepsOrderAndTime();
+};
+
+void TestSim::identityAndPollThroughPort()
+{
+    RadioSim radio;
+    const QString path = radio.start();
+    QVERIFY2(!path.isEmpty(), qPrintable(radio.errorString()));
+    Port port(path);
+    QVERIFY(port.open());
+
+    QCOMPARE(port.ask("PS;ID;", "ID0670;"), QByteArray("PS1;ID0670;"));
+    QCOMPARE(port.ask(pollQuery("001"), ";EX1411;"), kDefaultPollAnswer);
+    // 42 answers: every query of the poll but "AI0;".
+    QCOMPARE(kDefaultPollAnswer.count(';'), 42);
+
+    radio.setModel("0570");
+    QCOMPARE(port.ask("ID;", "ID0570;"), QByteArray("ID0570;"));
+}
+
+void TestSim::setCommandChangesNextPoll()
+{
+    RadioSim radio;
+    Port port(radio.start());
+    QVERIFY(port.open());
+    port.send("FA007074000;MD01;AG0100;");
+    const QByteArray answer = port.ask(pollQuery("001"), ";EX1411;");
+    QVERIFY2(answer.contains(";FA007074000;"), answer.constData());
+    QVERIFY2(answer.contains(";IF001007074000+000000100000;"), answer.constData());
+    QCOMPARE(answer.count("AG0100;"), 2);
+    QCOMPARE(radio.state().vfoA.frequency, 7074000);
+}
+
+void TestSim::setCommands_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("PC") << QByteArray("PC050;") << QByteArray("PC;") << QByteArray("PC050;");
+    QTest::newRow("RG") << QByteArray("RG0128;") << QByteArray("RG0;") << QByteArray("RG0128;");
+    QTest::newRow("SQ") << QByteArray("SQ0050;") << QByteArray("SQ0;") << QByteArray("SQ0050;");
+    QTest::newRow("RA") << QByteArray("RA01;") << QByteArray("RA0;") << QByteArray("RA01;");
+    QTest::newRow("PA") << QByteArray("PA02;") << QByteArray("PA0;") << QByteArray("PA02;");
+    QTest::newRow("BC") << QByteArray("BC01;") << QByteArray("BC0;") << QByteArray("BC01;");
+    QTest::newRow("NB") << QByteArray("NB01;") << QByteArray("NB0;") << QByteArray("NB01;");
+    QTest::newRow("NA") << QByteArray("NA01;") << QByteArray("NA0;") << QByteArray("NA01;");
+    QTest::newRow("NR") << QByteArray("NR01;") << QByteArray("NR0;") << QByteArray("NR01;");
+    QTest::newRow("RL") << QByteArray("RL015;") << QByteArray("RL0;") << QByteArray("RL015;");
+    QTest::newRow("CO on") << QByteArray("CO000001;") << QByteArray("CO00;") << QByteArray("CO000001;");
+    QTest::newRow("CO freq") << QByteArray("CO013200;") << QByteArray("CO01;") << QByteArray("CO013200;");
+    QTest::newRow("BP on") << QByteArray("BP00001;") << QByteArray("BP00;") << QByteArray("BP00001;");
+    QTest::newRow("BP freq") << QByteArray("BP01320;") << QByteArray("BP01;") << QByteArray("BP01320;");
+    QTest::newRow("IS") << QByteArray("IS0-0120;") << QByteArray("IS0;") << QByteArray("IS0-0120;");
+    QTest::newRow("SH") << QByteArray("SH021;") << QByteArray("SH0;") << QByteArray("SH021;");
+    QTest::newRow("GT fast") << QByteArray("GT01;") << QByteArray("GT0;") << QByteArray("GT01;");
+    QTest::newRow("LK") << QByteArray("LK1;") << QByteArray("LK;") << QByteArray("LK1;");
+    QTest::newRow("SC") << QByteArray("SC1;") << QByteArray("SC;") << QByteArray("SC1;");
+    QTest::newRow("AC") << QByteArray("AC001;") << QByteArray("AC;") << QByteArray("AC001;");
+    QTest::newRow("EX141") << QByteArray("EX1412;") << QByteArray("EX141;") << QByteArray("EX1412;");
+    QTest::newRow("CN00") << QByteArray("CN00049;") << QByteArray("CN00;") << QByteArray("CN00049;");
+    QTest::newRow("CN01") << QByteArray("CN01103;") << QByteArray("CN01;") << QByteArray("CN01103;");
+    QTest::newRow("CAT TX") << QByteArray("TX1;") << QByteArray("TX;MX;") << QByteArray("TX1;MX0;");
+    QTest::newRow("MOX") << QByteArray("MX1;") << QByteArray("TX;MX;") << QByteArray("TX2;MX1;");
+    QTest::newRow("CT") << QByteArray("CT03;") << QByteArray("IF;")
+                        << QByteArray("IF001014074000+000000203000;");
+    QTest::newRow("OS") << QByteArray("OS02;") << QByteArray("IF;")
+                        << QByteArray("IF001014074000+000000200002;");
+    QTest::newRow("BS 2m") << QByteArray("BS15;") << QByteArray("FA;MD0;")
+                           << QByteArray("FA145000000;MD04;");
+    QTest::newRow("EX031") << QByteArray("EX0311;") << QByteArray("EX031;") << QByteArray("EX0311;");
+}
+
+void TestSim::setCommands()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, answer);
+    RadioState s;
+    QCOMPARE(run(s, command), std::nullopt);  // set commands are silent
+    QByteArray got;
+    for (const QByteArray& q : query.split(';'))
+        if (!q.isEmpty())
+            got += run(s, q + ';').value_or("(none)");
+    QCOMPARE(got, answer);
+}
+
+void TestSim::refusedCommands_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("short frequency") << QByteArray("FA1407400;");
+    QTest::newRow("frequency out of coverage") << QByteArray("FA070000000;");
+    QTest::newRow("letter in digits") << QByteArray("FA01407A000;");
+    QTest::newRow("unknown mode") << QByteArray("MD0F;");
+    QTest::newRow("unknown command") << QByteArray("XX;");
+    QTest::newRow("small letters") << QByteArray("fa;");
+    QTest::newRow("power above range") << QByteArray("PC101;");
+    QTest::newRow("DNR level 16") << QByteArray("RL016;");
+    QTest::newRow("shift above 1200") << QByteArray("IS0+1210;");
+    QTest::newRow("no sign") << QByteArray("IS001200;");
+    QTest::newRow("tuner 3") << QByteArray("AC003;");
+    QTest::newRow("menu item unknown") << QByteArray("EX999;");
+    QTest::newRow("tuner select 5") << QByteArray("EX1415;");
+    QTest::newRow("empty channel") << QByteArray("MC050;");
+    QTest::newRow("channel 101") << QByteArray("MT101;");
+    QTest::newRow("CTCSS 50") << QByteArray("CN00050;");
+    QTest::newRow("TX2") << QByteArray("TX2;");
+    QTest::newRow("bare semicolon") << QByteArray(";");
+}
+
+void TestSim::refusedCommands()
+{
+    QFETCH(QByteArray, command);
+    RadioState s;
+    const QByteArray before = ifAnswer(s);
+    QCOMPARE(run(s, command), std::optional<QByteArray>("?;"));
+    QCOMPARE(ifAnswer(s), before);
+}
+
+void TestSim::memoryChannels()
+{
+    RadioState s;
+    QCOMPARE(run(s, "AI0;"), std::nullopt);
+
+    // Recall as the MEMORY button does it.
+    QCOMPARE(run(s, "MC002;"), std::nullopt);
+    QCOMPARE(run(s, "QR;"), std::nullopt);
+    QCOMPARE(run(s, "MC002;"), std::nullopt);
+    QCOMPARE(run(s, "IF;"), std::optional<QByteArray>("IF002145600000+000000412002;"));
+    QCOMPARE(run(s, "CN00;"), std::optional<QByteArray>("CN00008;"));
+    QCOMPARE(run(s, "MT002;"),
+             std::optional<QByteArray>("MT002145600000+0000004120020REPEATER    ;"));
+
+    // Tuning a channel works on a copy; "VM;" goes back to the channel, then to VFO-A.
+    QCOMPARE(run(s, "FA145000000;"), std::nullopt);
+    QVERIFY(run(s, "IF;")->startsWith("IF002145000000+0000004220"));
+    run(s, "VM;");
+    QVERIFY(run(s, "IF;")->startsWith("IF002145600000+0000004120"));
+    run(s, "VM;");
+    QVERIFY(run(s, "IF;")->startsWith("IF002014074000"));
+
+    // Channel step skips empty channels and wraps.
+    run(s, "VM;");
+    run(s, "CH0;");
+    QVERIFY(run(s, "IF;")->startsWith("IF003433500000"));
+    run(s, "CH0;");
+    QVERIFY(run(s, "IF;")->startsWith("IF001145500000"));
+    run(s, "CH1;");
+    QVERIFY(run(s, "IF;")->startsWith("IF003"));
+    run(s, "MA;");
+    QCOMPARE(run(s, "FA;"), std::optional<QByteArray>("FA433500000;"));
+    QCOMPARE(s.memoryMode, MemoryMode::Vfo);
+
+    // Writing a channel, then clearing its in-use bit in radio memory empties it.
+    const QByteArray body = "042014074000+0000002100000FT8 20M     ";
+    QCOMPARE(run(s, "MT" + body + ';'), std::nullopt);
+    QCOMPARE(run(s, "MT042;"), std::optional<QByteArray>("MT" + body + ';'));
+    QCOMPARE(run(s, "MT042014074000+0000002100000FT8;20M     ;"), std::optional<QByteArray>("?;"));
+    const int address = kChannelBitmapAddress + 41 / 8;
+    const char byte = s.memoryImage.at(address);
+    QVERIFY(byte & (1 << (41 % 8)));
+    QCOMPARE(run(s, memoryWriteRequest(address, char(byte & ~(1 << (41 % 8))),
+                                       s.memoryImage.at(address + 1))),
+             std::optional<QByteArray>("A;"));
+    QCOMPARE(run(s, "MT042;"), std::optional<QByteArray>("?;"));
+}
+
+void TestSim::tunerTuningEnds()
+{
+    RadioState s;
+    s.tuneDurationMs = 500;
+    QCOMPARE(run(s, "AC002;", 1000), std::nullopt);
+    QCOMPARE(run(s, "AC;", 1499), std::optional<QByteArray>("AC002;"));
+    QCOMPARE(run(s, "AC;", 1500), std::optional<QByteArray>("AC001;"));
+}
+
+void TestSim::radioMemoryRoundTrip()
+{
+    RadioSim radio;
+    Port port(radio.start());
+    QVERIFY(port.open());
+
+    // Data bytes ";" and NUL at an address whose bytes are ";" too.
+    const quint16 address = 0x3B3B;
+    QCOMPARE(port.ask(memoryWriteRequest(address, ';', '\0'), "A;"), QByteArray("A;"));
+    QByteArray expected = QByteArray("SPR;;;") + '\0';
+    expected += char(memoryChecksum(expected));
+    expected += ';';
+    QCOMPARE(port.ask(memoryReadRequest(address), expected), expected);
+    QCOMPARE(expected.size(), 9);
+
+    // The connection-type probe: the first skip-flag block answers with 9 bytes.
+    radio.withState([](RadioState& s) { s.setChannelSkipped(1, true); });
+    port.received.clear();
+    port.send(memoryReadRequest(0x3249));
+    QTRY_COMPARE(port.received.size(), 9);
+    QVERIFY(port.received.startsWith("SPR\x32\x49"));
+    QVERIFY(quint8(port.received.at(6)) & 0x80);
+
+    // A wrong check byte is refused and changes nothing.
+    QByteArray bad = memoryWriteRequest(address, 'x', 'y');
+    bad[7] = char(bad.at(7) + 1);
+    QCOMPARE(port.ask(bad, "?;"), QByteArray("?;"));
+    QCOMPARE(radio.state().memoryImage.mid(address, 2), QByteArray(";") + '\0');
+    // And the frame after it is read normally.
+    QCOMPARE(port.ask("ID;", "ID0670;"), QByteArray("ID0670;"));
+}
+
+void TestSim::rs232RefusesRadioMemory()
+{
+    RadioSim radio;
+    radio.setConnection(Connection::Rs232);
+    Port port(radio.start());
+    QVERIFY(port.open());
+    QCOMPARE(port.ask(memoryReadRequest(0x3249), "?;"), QByteArray("?;"));
+    QCOMPARE(port.ask(memoryWriteRequest(0x0151, '\x40', '\0') + "PS;", "PS1;"),
+             QByteArray("?;PS1;"));
+    QCOMPARE(radio.state().memoryImage.at(0x0151), '\0');
+}
+
+void TestSim::radioOff()
+{
+    RadioSim radio;
+    radio.setPower(false);
+    Port port(radio.start());
+    QVERIFY(port.open());
+
+    // Only "PS;" is answered; the other queries and the set commands are lost.
+    QCOMPARE(port.ask("PS;ID;FA;MD01;" + memoryReadRequest(0x3249) + "PS;", "PS0;PS0;"),
+             QByteArray("PS0;PS0;"));
+    QCOMPARE(radio.state().vfoA.mode, '2');
+    radio.withState([](RadioState& s) { s.offAnswerNul = true; });
+    QCOMPARE(port.ask("PS;", QByteArray("PS0;", 5)), QByteArray("PS0;", 5));
+
+    port.send("PS1;");
+    QCOMPARE(port.ask("PS;ID;", "ID0670;"), QByteArray("PS1;ID0670;"));
+    port.send("TX1;PS0;");
+    QTRY_VERIFY(!radio.state().power);
+    QVERIFY(!radio.state().catTx);  // switching off drops the transmitter
+}
+
+void TestSim::pulledCableAndPluggedBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath("ft991");
+    RadioSim radio;
+    const QString first = radio.start(link);
+    QVERIFY2(!first.isEmpty(), qPrintable(radio.errorString()));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), first);
+
+    auto port = std::make_unique<Port>(link);
+    QVERIFY(port->open());
+    QCOMPARE(port->ask("ID;", "ID0670;"), QByteArray("ID0670;"));
+
+    radio.pullCable();
+    QTRY_VERIFY(!port->errors.isEmpty());
+    QVERIFY(port->errors.first() == QSerialPort::ReadError
+            || port->errors.first() == QSerialPort::ResourceError);
+    QTRY_VERIFY(!port->serial.isOpen());
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(!radio.cablePlugged());
+
+    const QString second = radio.plugCable();
+    QVERIFY(!second.isEmpty());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), second);
+    port = std::make_unique<Port>(link);
+    QVERIFY(port->open());
+    QCOMPARE(port->ask("PS;ID;", "ID0670;"), QByteArray("PS1;ID0670;"));
+
+    radio.stop();
+    QVERIFY(!QFileInfo(link).isSymLink());
+
+    // A file that is not a link is never replaced.
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    RadioSim other;
+    QVERIFY(other.start(plain.fileName()).isEmpty());
+    QVERIFY(QFileInfo(plain.fileName()).isFile());
+}
+
+void TestSim::baudMismatchGivesNoValidAnswer()
+{
+    RadioSim radio;  // CAT RATE 38400
+    Port port(radio.start(), 9600);
+    QVERIFY(port.open());
+    port.send("PS;ID;");
+    QTRY_VERIFY(!port.received.isEmpty());
+    QVERIFY(!port.received.contains(';'));
+    QVERIFY(radio.log().back().garbled);
+
+    // Matching the radio's rate brings the answers back; so does changing the radio's.
+    port.serial.setBaudRate(38400);
+    QCOMPARE(port.ask("PS;ID;", "ID0670;"), QByteArray("PS1;ID0670;"));
+    port.send("EX0311;");  // CAT RATE 9600
+    QTRY_COMPARE(radio.state().catBaud, 9600);
+    port.serial.setBaudRate(9600);
+    QCOMPARE(port.ask("PS;ID;", "ID0670;"), QByteArray("PS1;ID0670;"));
+}
+
+void TestSim::answerFaults()
+{
+    RadioSim radio;
+    Port port(radio.start());
+    QVERIFY(port.open());
+
+    // Pieces: the text arrives in several reads and adds up to the whole answer.
+    radio.setFragmentAnswers(true);
+    int reads = 0;
+    const auto counter = QObject::connect(&port.serial, &QSerialPort::readyRead, [&] { ++reads; });
+    QCOMPARE(port.ask(pollQuery("001"), ";EX1411;"), kDefaultPollAnswer);
+    QVERIFY2(reads > 1, QByteArray::number(reads).constData());
+    QObject::disconnect(counter);
+    radio.setFragmentAnswers(false);
+
+    // Lost answers: a dropped "FA;" leaves nothing before the next answer.
+    radio.setDropAnswers(true);
+    port.received.clear();
+    port.send("FA;");
+    QTRY_COMPARE(radio.log().back().command, QByteArray("FA;"));
+    radio.setDropAnswers(false);
+    QCOMPARE(port.ask("ID;", "ID0670;"), QByteArray("ID0670;"));
+
+    radio.setAnswerError(true);
+    QCOMPARE(port.ask("FA;", "?;"), QByteArray("?;"));
+    radio.setAnswerError(false);
+
+    radio.setGarbleDigits(true);
+    const QByteArray garbled = port.ask("FA;", ";");
+    radio.setGarbleDigits(false);
+    QCOMPARE(garbled.size(), 12);
+    QVERIFY2(garbled.startsWith("FA") && garbled != "FA014074000;", garbled.constData());
+
+    // Delay: the answer is written no earlier than the delay after the command.
+    radio.setAnswerDelayMs(300);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(port.ask("ID;", "ID0670;", 3000), QByteArray("ID0670;"));
+    QVERIFY(timer.elapsed() >= 290);
+}
+
+void TestSim::logKeepsOrderAndTime()
+{
+    RadioSim radio;
+    Port port(radio.start());
+    QVERIFY(port.open());
+    std::atomic<int> seen = 0;  // the observer runs on the radio's thread
+    radio.setCommandObserver([&](const LogEntry&) { ++seen; });
+    port.ask("PS;ID;", "ID0670;");
+    port.send("SPR" + QByteArray("\x32\x49\x70;", 4));
+    QTRY_COMPARE(radio.log().size(), size_t(3));
+    const std::vector<LogEntry> log = radio.log();
+    QCOMPARE(log[0].command, QByteArray("PS;"));
+    QCOMPARE(log[1].command, QByteArray("ID;"));
+    QCOMPARE(log[2].command, memoryReadRequest(0x3249));
+    QVERIFY(log[0].msSinceStart <= log[2].msSinceStart);
+    QVERIFY(log[2].msSinceStart <= radio.msSinceStart());
+    QTRY_COMPARE(seen.load(), 3);
+    radio.clearLog();
+    QVERIFY(radio.log().empty());
+}
+
+QTEST_GUILESS_MAIN(TestSim)
+#include "tst_sim.moc"
