@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include "app/forms.h"
 #include "support/app_fixture.h"
@@ -64,11 +65,10 @@ private slots:
         AppFixture app;
         {
             QSettings s(app.settingsPath(), QSettings::IniFormat);
-            s.setValue("Last Com Port", "/dev/ttyUSB0");
             s.setValue("TOT Time", "  90");
-            s.setValue("Freq1", "14,074");
-            s.setValue("Freq2", "7.0=74");
-            s.setValue("Freq3", "Zażółć 145.5");
+            s.setValue("Freq1", "14.074");
+            s.setValue("Freq2", "7.074");
+            s.setValue("Freq3", "145.5");
             s.setValue("Last BaudRate", "br_38400");
             s.setValue("Preset", "7");
             s.setValue("DTMF", "2");
@@ -84,6 +84,7 @@ private slots:
             s.setValue("cm_offset", "5000000");
             s.setValue("Scaled_width", "1680");
             s.setValue("Split", "145600000");
+            s.setValue("Last Com Port", "/dev/serial/by-id/usb-Silicon_Labs_CP2105_Zażółć;,=  x");
             s.setValue("Check_Update", "1");
             QStringList channels;
             for (int i = 0; i < 100; ++i)
@@ -100,7 +101,7 @@ private slots:
             expected[k] = before.value(k).toString();
 
         app.start();
-        QCOMPARE(Form1->Edit1->text(), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(Form1->Edit1->text(), QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2105_Zażółć;,=  x"));
         QVERIFY(Form1->Button5->isEnabled());
         QCOMPARE(Form1->Edit3->text(), QStringLiteral("  90"));
         QCOMPARE(Form1->BaudRate, 38400);

@@ -118,8 +118,8 @@ void TForm1::buildMenus()
     MenuItem14->setObjectName(QStringLiteral("MenuItem14"));
     MenuItem22 = makeItem(MenuItem14Menu, "MenuItem22", QStringLiteral("Width 840px"));
     MenuItem18 = makeItem(MenuItem14Menu, "MenuItem18", QStringLiteral("Width 1280px"));
-    MenuItem21 = makeItem(MenuItem14Menu, "MenuItem21", QStringLiteral("Width 1340px"));
-    MenuItem23 = makeItem(MenuItem14Menu, "MenuItem23", QStringLiteral("Width 1510px"));
+    MenuItem21 = makeItem(MenuItem14Menu, "MenuItem21", QStringLiteral("Width 1344px"));
+    MenuItem23 = makeItem(MenuItem14Menu, "MenuItem23", QStringLiteral("Width 1512px"));
     MenuItem25 = makeItem(MenuItem14Menu, "MenuItem25", QStringLiteral("Width 1600px"));
     MenuItem24 = makeItem(MenuItem14Menu, "MenuItem24", QStringLiteral("Width 1920px"));
     MenuItem22->setVisible(false);

@@ -20,11 +20,29 @@ QColor greyButtonColour() { return util::bgr(0x838383); }
 QColor whiteButtonColour() { return util::bgr(0xFFFFFF); }
 } // namespace theme
 
+namespace {
+
+// A new application palette reaches a window only through its native
+// window; the main window is styled while it is being built, before it has
+// one, and would otherwise keep the palette it was created with.
+void followApplicationPalette()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle())
+            continue;
+        QEvent change(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(w, &change);
+    }
+}
+
+} // namespace
+
 void applyColourStyle(bool dark)
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (!dark) {
         QApplication::setPalette(QApplication::style()->standardPalette());
+        followApplicationPalette();
         return;
     }
     QPalette p;
@@ -56,12 +74,21 @@ void applyColourStyle(bool dark)
     p.setColor(QPalette::Disabled, QPalette::ButtonText, dim);
     p.setColor(QPalette::Disabled, QPalette::Base, window);
     QApplication::setPalette(p);
+    followApplicationPalette();
 }
 
 namespace {
 
 // The controls of this window only: the tool windows are children of the
 // main window, but their controls are not the main window's.
+// The main window, also while it is being built (before Form1 is set).
+const TForm1* mainWindowFor(const QWidget* form)
+{
+    if (const auto* main = qobject_cast<const TForm1*>(form))
+        return main;
+    return Form1;
+}
+
 template<typename T>
 QList<T*> ownControls(QWidget* form)
 {
@@ -76,7 +103,8 @@ QList<T*> ownControls(QWidget* form)
 
 void colourDisabledButtons(QWidget* form, const QColor& colour)
 {
-    if (Form1 && Form1->B_160m && Form1->B_160m->fontColour() == colour)
+    const TForm1* main = mainWindowFor(form);
+    if (main && main->B_160m && main->B_160m->fontColour() == colour)
         return;
     for (SpeedButton* b : ownControls<SpeedButton>(form)) {
         // The button's own state counts, not a disabled container around it.
@@ -89,7 +117,8 @@ void colourDisabledButtons(QWidget* form, const QColor& colour)
 
 void ApplyLabelTheme(QWidget* form)
 {
-    const QColor colour = (Form1 && Form1->DarkTheme == 1) ? theme::darkLabelColour() : theme::lightLabelColour();
+    const TForm1* main = mainWindowFor(form);
+    const QColor colour = (main && main->DarkTheme == 1) ? theme::darkLabelColour() : theme::lightLabelColour();
     for (QLabel* l : ownControls<QLabel>(form)) {
         if (qobject_cast<Panel*>(l) || qobject_cast<DigitEdit*>(l))
             continue;
