@@ -45,8 +45,16 @@ bool SimFixture::connectAndIdentify(int timeoutMs)
     while (!deadline.hasExpired()) {
         if ((Form1->RadioId == QLatin1String("0670") || Form1->RadioId == QLatin1String("0570"))
             && Form1->PowerState == QLatin1String("1") && Form1->AnswerSlots.size() == 42
-            && !Form1->AnswerSlots[1].isEmpty())
+            && !Form1->AnswerSlots[1].isEmpty()) {
+            // One second after Connect the connection-type test takes the port
+            // for a moment; let it finish so that it does not fall between the
+            // commands a test is about to check.
+            QDeadlineTimer typeDeadline(3000);
+            while (Form1->ConnectionType.isEmpty() && !typeDeadline.hasExpired())
+                QTest::qWait(20);
+            QTest::qWait(50);
             return true;
+        }
         QTest::qWait(20);
     }
     return false;

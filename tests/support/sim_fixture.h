@@ -21,8 +21,9 @@ public:
     // Starts the program with the simulator's port chosen (extra settings
     // lines may be given as INI text, e.g. "Last%20BaudRate=br_38400\n").
     void startProgram(const QString& extraIni = QString());
-    // Presses Connect and waits until the radio has named itself and the
-    // first poll answer has been decoded. Returns false on time-out.
+    // Presses Connect and waits until the radio has named itself, the first
+    // poll answer has been decoded and the connection-type test has run.
+    // Returns false when the radio was not identified in time.
     bool connectAndIdentify(int timeoutMs = 5000);
     // Waits until the simulator has logged `command` (after `fromIndex`
     // entries), returns its index or -1 after the time-out.
