@@ -8,7 +8,11 @@
 #include <QTimer>
 
 #include "app/forms.h"
+#include "radio/delay.h"
+#include "radio/radio_port.h"
 #include "support/app_fixture.h"
+#include "support/sim_fixture.h"
+#include <QElapsedTimer>
 #include "widgets/speed_button.h"
 
 class TestStartupSettings : public QObject
@@ -185,6 +189,41 @@ private slots:
         app.start();
         QCOMPARE(Form1->DarkTheme, 1);
         QCOMPARE(Form1->MenuItem12->text(), QStringLiteral("Switch to Light Theme"));
+    }
+
+    void closingWhileReceivingWritesNothingToTheRadio()
+    {
+        SimFixture app;
+        app.startProgram();
+        QVERIFY(app.connectAndIdentify());
+        app.radio.clearLog();
+        Form1->FormClose();
+        QVERIFY(!Form1->Comport2a->isOpen());
+        QTest::qWait(300);
+        for (const QByteArray& cmd : app.radio.loggedCommands()) {
+            // Only the tail of a poll that was already on its way may arrive.
+            QVERIFY2(!cmd.startsWith("TX") && !cmd.startsWith("MX") && cmd != "PS0;"
+                         && !(cmd.startsWith("FA") && cmd.size() > 3),
+                     cmd.constData());
+        }
+        QCOMPARE(app.radio.state().catTx, false);
+    }
+
+    void closeInsideAWaitEndsTheWait()
+    {
+        SimFixture app;
+        app.startProgram();
+        QVERIFY(app.connectAndIdentify());
+        QTimer::singleShot(150, Form1, [] { Form1->close(); });
+        QElapsedTimer t;
+        t.start();
+        const bool completed = DelayWithMessages(5000);
+        QVERIFY(!completed);
+        QVERIFY(t.elapsed() < 2000);
+        QVERIFY(Form1->closing());
+        QVERIFY(!Form1->Comport2a->isOpen());
+        // Nothing a waiting handler does afterwards reaches the radio.
+        QVERIFY(!Form1->Comport2a->writeCommand("TX1;"));
     }
 };
 
