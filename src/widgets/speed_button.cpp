@@ -1,0 +1,143 @@
+#include "widgets/speed_button.h"
+
+#include "widgets/symbol_text.h"
+
+#include <QPainter>
+#include <QWheelEvent>
+
+SpeedButton::SpeedButton(QWidget* parent) : QAbstractButton(parent) { init(); }
+
+SpeedButton::SpeedButton(const QString& caption, QWidget* parent) : QAbstractButton(parent)
+{
+    init();
+    setText(caption);
+}
+
+void SpeedButton::init()
+{
+    // Speed buttons never take the keyboard focus, as on the original panel:
+    // the space bar belongs to the PTT key handling of the window.
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+bool SpeedButton::isOn() const
+{
+    const QFont f = font();
+    return f.bold() && f.underline() && !f.italic() && !f.strikeOut();
+}
+
+void SpeedButton::setOn(bool on)
+{
+    QFont f = font();
+    f.setBold(on);
+    f.setUnderline(on);
+    if (on) {
+        f.setItalic(false);
+        f.setStrikeOut(false);
+    }
+    setFont(f);
+}
+
+void SpeedButton::setFontColour(const QColor& colour)
+{
+    if (colour == m_fontColour)
+        return;
+    m_fontColour = colour;
+    update();
+}
+
+QColor SpeedButton::effectiveFontColour() const
+{
+    if (m_fontColour.isValid())
+        return m_fontColour;
+    return palette().color(QPalette::Active, QPalette::ButtonText);
+}
+
+void SpeedButton::setColour(const QColor& colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void SpeedButton::setFlat(bool flat)
+{
+    m_flat = flat;
+    update();
+}
+
+QString SpeedButton::displayCaption(const QString& caption)
+{
+    QString s = caption;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+QSize SpeedButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const QString caption = text().isEmpty() ? QStringLiteral("X") : text();
+    return fm.size(0, displayCaption(caption)) + QSize(12, 8);
+}
+
+QSize SpeedButton::minimumSizeHint() const { return QSize(8, 8); }
+
+void SpeedButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    const QPalette& pal = palette();
+    const bool enabled = isEnabled();
+    const bool sunken = enabled && (isDown() || (isCheckable() && isChecked()));
+    if (m_colour.isValid()) {
+        p.fillRect(r, m_colour);
+    } else if (!m_flat) {
+        p.fillRect(r, pal.color(QPalette::Active, QPalette::Button));
+    }
+    if (!m_flat) {
+        p.setPen(pal.color(QPalette::Active, QPalette::Mid));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    if (sunken) {
+        QColor shade = pal.color(QPalette::Active, QPalette::Mid);
+        shade.setAlpha(140);
+        p.fillRect(r, shade);
+    } else if (enabled && m_hover) {
+        QColor shade = pal.color(QPalette::Active, QPalette::Midlight);
+        shade.setAlpha(90);
+        p.fillRect(r, shade);
+    }
+    if (enabled && (m_hover || sunken)) {
+        p.setPen(pal.color(QPalette::Active, sunken ? QPalette::Dark : QPalette::Mid));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+
+    // The caption's colour never depends on the state: see the class comment.
+    p.setFont(font());
+    p.setPen(effectiveFontColour());
+    const QRect textRect = sunken ? r.translated(1, 1) : r;
+    symboltext::draw(p, textRect, Qt::AlignCenter, displayCaption(text()));
+}
+
+void SpeedButton::wheelEvent(QWheelEvent* e)
+{
+    const int delta = e->angleDelta().y();
+    e->accept();
+    if (delta != 0)
+        emit mouseWheel(delta);
+}
+
+void SpeedButton::enterEvent(QEnterEvent* e)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void SpeedButton::leaveEvent(QEvent* e)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}

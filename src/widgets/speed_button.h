@@ -1,0 +1,58 @@
+#pragma once
+// A flat button whose caption is always painted in its own font colour,
+// enabled or not: the program greys disabled buttons itself by changing that
+// colour, so the style must never repaint the caption in its own grey.
+//
+// Buttons that show radio state carry it in their font: "on" is bold and
+// underlined, "off" is plain, and the state is read back from the font.
+
+#include <QAbstractButton>
+#include <QColor>
+
+class SpeedButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SpeedButton(QWidget* parent = nullptr);
+    explicit SpeedButton(const QString& caption, QWidget* parent = nullptr);
+
+    // On = bold and underlined (and neither italic nor struck out).
+    bool isOn() const;
+    void setOn(bool on);
+
+    // Invalid colour = the toolkit's default (the palette's button text).
+    void setFontColour(const QColor& colour);
+    QColor fontColour() const { return m_fontColour; }
+    QColor effectiveFontColour() const;
+
+    // Fill behind the caption; invalid = the palette's button colour (or
+    // nothing at all for a flat button).
+    void setColour(const QColor& colour);
+    QColor colour() const { return m_colour; }
+
+    // Flat buttons show a face only under the mouse; others always have one.
+    void setFlat(bool flat);
+    bool isFlat() const { return m_flat; }
+
+    // Captions may hold "\r", "\n" or "\r\n" as line breaks ("Save\rfile").
+    static QString displayCaption(const QString& caption);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // Raw angle delta of one wheel event (positive = away from the user).
+    void mouseWheel(int delta);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    void init();
+    QColor m_fontColour;
+    QColor m_colour;
+    bool m_hover = false;
+    bool m_flat = true;
+};

@@ -1,0 +1,237 @@
+// The control stand-ins: state kept in fonts, captions painted in their own
+// colour whatever the state, clamping of bars and sliders, plain-text labels.
+
+#include "widgets/bar_meter.h"
+#include "widgets/digit_edit.h"
+#include "widgets/fluent_slider.h"
+#include "widgets/label.h"
+#include "widgets/speed_button.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+// Counts pixels of the grabbed widget that are close to the given colour.
+int pixelsNear(const QImage& img, const QColor& c, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green())
+                    + std::abs(p.blue() - c.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+void sendWheel(QWidget* w, int delta)
+{
+    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent ev(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &ev);
+}
+
+} // namespace
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void speedButtonStateLivesInFont();
+    void speedButtonCaptionKeepsColourWhenDisabled();
+    void speedButtonTwoLineCaption();
+    void barMeterClamps();
+    void sliderClampsAndRangeNarrowingIsSilent();
+    void sliderReportsMouseAndWheel();
+    void labelShowsMarkupLiterally();
+    void digitWheelCountsNotches();
+};
+
+void TestWidgets::speedButtonStateLivesInFont()
+{
+    SpeedButton b(QStringLiteral("NB"));
+    QVERIFY(!b.isOn());
+    b.setOn(true);
+    QVERIFY(b.font().bold());
+    QVERIFY(b.font().underline());
+    QVERIFY(b.isOn());
+
+    // Only the exact combination counts as on.
+    QFont f = b.font();
+    f.setUnderline(false);
+    b.setFont(f);
+    QVERIFY(!b.isOn());
+
+    b.setOn(true);
+    b.setOn(false);
+    QVERIFY(!b.font().bold());
+    QVERIFY(!b.font().underline());
+    QVERIFY(!b.isOn());
+
+    // Clicking never changes the look by itself: the owner decides.
+    QSignalSpy clicked(&b, &QAbstractButton::clicked);
+    b.resize(60, 30);
+    QTest::mouseClick(&b, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!b.isOn());
+}
+
+void TestWidgets::speedButtonCaptionKeepsColourWhenDisabled()
+{
+    QWidget host;
+    host.resize(200, 80);
+    auto* b = new SpeedButton(QStringLiteral("MMMM"), &host);
+    b->setGeometry(10, 10, 120, 50);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(28);
+    f.setBold(true);
+    b->setFont(f);
+    const QColor red(255, 0, 0);
+    b->setFontColour(red);
+    QCOMPARE(b->fontColour(), red);
+
+    const int enabledRed = pixelsNear(b->grab().toImage(), red);
+    QVERIFY2(enabledRed > 50, "the caption is painted in the font colour");
+    b->setEnabled(false);
+    const int disabledRed = pixelsNear(b->grab().toImage(), red);
+    QCOMPARE(disabledRed, enabledRed);
+
+    // The program greys a disabled button by giving it a grey font colour.
+    const QColor grey(0x83, 0x83, 0x83);
+    b->setFontColour(grey);
+    const QImage img = b->grab().toImage();
+    QCOMPARE(pixelsNear(img, red), 0);
+    QVERIFY(pixelsNear(img, grey, 10) > 50);
+
+    // Invalid colour returns to the palette's button text.
+    b->setFontColour(QColor());
+    QVERIFY(!b->fontColour().isValid());
+    QCOMPARE(b->effectiveFontColour(), b->palette().color(QPalette::Active, QPalette::ButtonText));
+}
+
+void TestWidgets::speedButtonTwoLineCaption()
+{
+    QCOMPARE(SpeedButton::displayCaption(QStringLiteral("Save\rfile")), QStringLiteral("Save\nfile"));
+    QCOMPARE(SpeedButton::displayCaption(QStringLiteral("Save\r\nfile")), QStringLiteral("Save\nfile"));
+    SpeedButton b(QStringLiteral("Save\rfile"));
+    QCOMPARE(b.text(), QStringLiteral("Save\rfile"));
+    SpeedButton one(QStringLiteral("Save"));
+    QVERIFY(b.sizeHint().height() > one.sizeHint().height());
+}
+
+void TestWidgets::barMeterClamps()
+{
+    BarMeter m;
+    m.setRange(35, 130);
+    const struct { int in, out; } cases[] = {{0, 35}, {35, 35}, {80, 80}, {130, 130}, {500, 130}, {-7, 35}};
+    for (const auto& c : cases) {
+        m.setValue(c.in);
+        QCOMPARE(m.value(), c.out);
+    }
+    m.setValue(120);
+    m.setRange(0, 78);
+    QCOMPARE(m.value(), 78);
+
+    m.setToolTip(QStringLiteral("12.0 V"));
+    m.setHintsEnabled(false);
+    QVERIFY(!m.hintsEnabled());
+    QCOMPARE(m.toolTip(), QStringLiteral("12.0 V"));
+}
+
+void TestWidgets::sliderClampsAndRangeNarrowingIsSilent()
+{
+    FluentSlider s;
+    s.setRange(9, 21);
+    QSignalSpy changed(&s, &FluentSlider::valueChanged);
+    s.setValue(100);
+    QCOMPARE(s.value(), 21);
+    s.setValue(-5);
+    QCOMPARE(s.value(), 9);
+    QCOMPARE(changed.count(), 2);
+    s.setValue(9);
+    QCOMPARE(changed.count(), 2);
+
+    s.setValue(20);
+    changed.clear();
+    s.setRange(1, 9);
+    QCOMPARE(s.value(), 9);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestWidgets::sliderReportsMouseAndWheel()
+{
+    QWidget host;
+    auto* s = new FluentSlider(&host);
+    s->setGeometry(0, 0, 200, 24);
+    s->setRange(0, 255);
+    s->setValue(128);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    QSignalSpy pressed(s, &FluentSlider::sliderPressed);
+    QSignalSpy up(s, &FluentSlider::mouseUp);
+    QSignalSpy clicked(s, &FluentSlider::clicked);
+    QSignalSpy wheel(s, &FluentSlider::mouseWheel);
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 1, 12));
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(up.count(), 1);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(s->value(), 255);
+
+    // Dragging out of the slider reports the leave once, before the release.
+    QSignalSpy left(s, &FluentSlider::mouseLeave);
+    QTest::mousePress(s, Qt::LeftButton, {}, QPoint(10, 12));
+    QTest::mouseMove(s, QPoint(100, 60));
+    QTest::mouseMove(s, QPoint(120, 70));
+    QCOMPARE(left.count(), 1);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(120, 70));
+    QCOMPARE(up.count(), 2);
+    QCOMPARE(clicked.count(), 1); // released outside: no click
+
+    const int dragged = s->value();
+    QCOMPARE(dragged, s->valueAt(120));
+    sendWheel(s, -120);
+    QCOMPARE(wheel.count(), 1);
+    QCOMPARE(wheel.at(0).at(0).toInt(), -120);
+    QCOMPARE(s->value(), dragged); // the wheel is the panel's business
+}
+
+void TestWidgets::labelShowsMarkupLiterally()
+{
+    Label l;
+    l.setText(QStringLiteral("<b>CH 01</b>"));
+    QCOMPARE(l.textFormat(), Qt::PlainText);
+    const int plainWidth = l.sizeHint().width();
+    Label ref;
+    ref.setText(QStringLiteral("&lt;b&gt;CH 01&lt;/b&gt;"));
+    ref.setTextFormat(Qt::RichText);
+    QCOMPARE(plainWidth, ref.sizeHint().width());
+
+    QSignalSpy clicked(&l, &Label::clicked);
+    QSignalSpy dbl(&l, &Label::doubleClicked);
+    l.resize(80, 20);
+    QTest::mouseClick(&l, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    QTest::mouseDClick(&l, Qt::LeftButton);
+    QCOMPARE(dbl.count(), 1);
+}
+
+void TestWidgets::digitWheelCountsNotches()
+{
+    DigitEdit d;
+    QCOMPARE(d.text(), QStringLiteral("0"));
+    QSignalSpy up(&d, &DigitEdit::wheelUp);
+    QSignalSpy down(&d, &DigitEdit::wheelDown);
+    sendWheel(&d, 60);
+    QCOMPARE(up.count(), 0);
+    sendWheel(&d, 60);
+    QCOMPARE(up.count(), 1);
+    sendWheel(&d, -240);
+    QCOMPARE(down.count(), 2);
+}
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
