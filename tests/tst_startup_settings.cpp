@@ -209,6 +209,51 @@ private slots:
         QCOMPARE(app.radio.state().catTx, false);
     }
 
+    void closingReleasesTheTransmitter_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<bool>("waitForPoll");
+        QTest::newRow("PTT shown") << false << true;
+        QTest::newRow("PTT just pressed") << false << false;
+        QTest::newRow("split PTT shown") << true << true;
+    }
+
+    void closingReleasesTheTransmitter()
+    {
+        QFETCH(bool, split);
+        QFETCH(bool, waitForPoll);
+        SimFixture app;
+        app.startProgram(QStringLiteral("Split=014080000\n"));
+        QVERIFY(app.connectAndIdentify());
+        if (split) {
+            Form1->SpeedButton49Click();
+            QVERIFY(Form1->SpeedButton49->isOn());
+        }
+        Form1->SpeedButton43Click();
+        QTRY_VERIFY_WITH_TIMEOUT(app.radio.state().catTx, 3000);
+        if (waitForPoll)
+            QTRY_COMPARE_WITH_TIMEOUT(Form1->SpeedButton43->fontColour(), QColor(255, 0, 0), 3000);
+        app.radio.clearLog();
+        Form1->FormClose();
+        QVERIFY(!app.radio.state().catTx);
+        QVERIFY(!Form1->Comport2a->isOpen());
+        const auto log = app.radio.log();
+        int tx0 = -1;
+        for (int i = 0; i < int(log.size()); ++i)
+            if (log[size_t(i)].command == "TX0;")
+                tx0 = i;
+        QVERIFY(tx0 >= 0);
+        if (split) {
+            // The receive frequency comes back 200 ms after the release.
+            QVERIFY(tx0 + 1 < int(log.size()));
+            QCOMPARE(log[size_t(tx0 + 1)].command, QByteArray("FA014074000;"));
+            QVERIFY(log[size_t(tx0 + 1)].msSinceStart - log[size_t(tx0)].msSinceStart >= 190);
+        } else {
+            for (const auto& e : log)
+                QVERIFY(!(e.command.startsWith("FA") && e.command.size() > 3));
+        }
+    }
+
     void closeInsideAWaitEndsTheWait()
     {
         SimFixture app;

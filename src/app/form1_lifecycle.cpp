@@ -531,11 +531,14 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::releaseForClose(SpeedButton* button, const QByteArray& release, long long savedRx, int& totTicks)
+void TForm1::releaseForClose(SpeedButton* button, const QByteArray& release, int& totTicks)
 {
-    // A transmitting button shows the transmit colour.
-    if (button->fontColour() != util::bgr(0x0000FF))
+    // A transmitting button shows the transmit colour; a press whose first
+    // poll answer has not come back yet has keyed the radio all the same.
+    if (button->fontColour() != util::bgr(0x0000FF) && !keyedByPress(button))
         return;
+    // Tune back only when this transmission was keyed with Split.
+    const long long savedRx = takeSplitSavedFrequency(button);
     const bool portOpen = Comport2a && Comport2a->isOpen();
     if (portOpen)
         Comport2a->writeCommand(release);
@@ -571,8 +574,8 @@ void TForm1::FormClose()
     // 6.
     hide();
     // 7. and 8. Never leave the transmitter keyed.
-    releaseForClose(SpeedButton43, "TX0;", splitSavedFrequencyFor(SpeedButton43), TotTicksCat);
-    releaseForClose(SpeedButton50, "MX0;", splitSavedFrequencyFor(SpeedButton50), TotTicksMox);
+    releaseForClose(SpeedButton43, "TX0;", TotTicksCat);
+    releaseForClose(SpeedButton50, "MX0;", TotTicksMox);
     // 9.
     if (Comport2a && Comport2a->isOpen())
         Comport2a->close();

@@ -43,7 +43,7 @@ public:
     // baud table; with applyToForm8 the COM Port window's menu follows.
     void applyBaudRow(int row, bool applyToForm8);
     // Close steps 7 and 8: release CAT PTT or MOX if the button shows transmit.
-    void releaseForClose(SpeedButton* button, const QByteArray& release, long long savedRx, int& totTicks);
+    void releaseForClose(SpeedButton* button, const QByteArray& release, int& totTicks);
     // True once the close sequence has begun: waits return early and the
     // handlers that were waiting must not touch the port or the panel again.
     bool closing() const { return m_closing; }

@@ -1,0 +1,335 @@
+// The transmit block of the front panel: CAT PTT and MOX with Split and the
+// time-out, the Split button, the space key, and the antenna tuner buttons.
+// What a press writes is decided in transmit_logic; this file reads the
+// controls, writes the port and keeps the poll paused while it does.
+
+#include "app/tform1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include "panel/frequency_logic.h"
+#include "panel/transmit_logic.h"
+#include "radio/delay.h"
+#include "radio/radio_port.h"
+#include "widgets/label.h"
+#include "widgets/speed_button.h"
+
+namespace {
+
+// A press may wait, and anything can run inside the wait, another press
+// included (the time-out, a second click). Only the outermost press gives
+// the poll back, so the poll stays off until the last write is out.
+int g_pollPauseDepth = 0;
+
+class PollPause
+{
+public:
+    explicit PollPause(TForm1* form) : m_form(form)
+    {
+        ++g_pollPauseDepth;
+        form->Listen->stop();
+    }
+    ~PollPause()
+    {
+        if (--g_pollPauseDepth > 0 || !m_form)
+            return;
+        // A disconnect, the close sequence or a tool taking the port while
+        // we waited owns the poll now.
+        if (m_form->closing() || delaysAborted() || m_form->portLeased() || !m_form->RadioConnected)
+            return;
+        m_form->Listen->start();
+    }
+    PollPause(const PollPause&) = delete;
+    PollPause& operator=(const PollPause&) = delete;
+
+private:
+    QPointer<TForm1> m_form;
+};
+
+bool portOpen(const TForm1* f)
+{
+    return f->Comport2a && f->Comport2a->isOpen();
+}
+
+// Panel handlers write only while the port is open and no tool holds it.
+bool canSend(const TForm1* f)
+{
+    return portOpen(f) && !f->portLeased() && !f->closing();
+}
+
+// A new transmission is started only while the link is up and nothing is
+// taking it down: a disconnect or the close that began meanwhile would not
+// know to release it.
+bool canKey(const TForm1* f)
+{
+    return canSend(f) && f->RadioConnected && !f->DisconnectRunning;
+}
+
+// Handlers connected to signals: nothing may escape into the event loop.
+template <typename Fn>
+auto guarded(Fn fn)
+{
+    return [fn]() {
+        try {
+            fn();
+        } catch (...) {
+        }
+    };
+}
+
+// Key preview for the main window: the space key reaches FormKeyDown before
+// the focused control, so it never presses a focused button. Tool windows
+// are left alone.
+class SpaceKeyPreview : public QObject
+{
+public:
+    explicit SpaceKeyPreview(TForm1* form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_form)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space)
+            return false;
+        try {
+            if (type == QEvent::KeyRelease) {
+                const bool inName = m_form->Edit5->hasFocus() || watched == m_form->Edit5;
+                return transmit::spaceKeyAction(Qt::Key_Space, false, key->isAutoRepeat(), inName, false)
+                       != transmit::SpaceKeyAction::Pass;
+            }
+            int code = key->key();
+            m_form->FormKeyDown(watched, code, key->modifiers(), key->isAutoRepeat());
+            return code == 0;
+        } catch (...) {
+            return true;
+        }
+    }
+
+private:
+    TForm1* m_form;
+};
+
+enum class Ptt { Cat, Mox };
+
+void pttPress(TForm1* f, Ptt which)
+{
+    // Step 1: with the port closed, nothing at all.
+    if (!portOpen(f) || f->portLeased())
+        return;
+    const transmit::PttKind kind = which == Ptt::Cat ? transmit::PttKind::Cat : transmit::PttKind::Mox;
+    SpeedButton* button = which == Ptt::Cat ? f->SpeedButton43 : f->SpeedButton50;
+    TForm1::PttRelease& track = which == Ptt::Cat ? f->CatRelease : f->MoxRelease;
+    int& ticks = which == Ptt::Cat ? f->TotTicksCat : f->TotTicksMox;
+    const QByteArray keyCommand = which == Ptt::Cat ? QByteArrayLiteral("TX1;") : QByteArrayLiteral("MX1;");
+
+    // The look the decoder last gave the button decides: on = release.
+    const bool shownKeyed = button->isOn();
+    if (!shownKeyed && !canKey(f))
+        return;
+
+    const long long displayed = frequency::parseNineDigits(f->displayedFrequency()).value_or(0);
+    const transmit::PressPlan plan =
+        transmit::planPress(kind, shownKeyed, f->SpeedButton49->isOn(), f->Edit6->text(), displayed, track.splitRx);
+
+    if (plan.armTimeout) {
+        // The frame count is settled before anything goes out, so whatever
+        // the time-out edit holds, a keyed radio always has a time-out.
+        ticks = transmit::timeoutTicks(f->Edit3->text(), f->Listen->interval());
+        track.splitRx = plan.remember;
+        if (plan.remember > 0)
+            f->SavedRxFrequency = plan.remember;
+    } else {
+        // Released from here on; the receive frequency stays on record until
+        // it has been written back, so a disconnect meanwhile still restores it.
+        track.keyed = false;
+        track.shown = false;
+    }
+
+    QPointer<TForm1> self(f);
+    {
+        PollPause pause(f);
+        for (const transmit::Step& step : plan.steps) {
+            if (step.waitMs > 0) {
+                DelayWithMessages(step.waitMs);
+                if (!self)
+                    return;
+                continue;
+            }
+            const bool isKey = step.command == keyCommand;
+            if (isKey ? !canKey(f) : !canSend(f))
+                break;
+            if (isKey) {
+                track.keyed = true;
+                track.shown = false;
+            }
+            f->Comport2a->writeCommand(step.command);
+        }
+    }
+    if (!self)
+        return;
+    if (!plan.armTimeout && !track.keyed)
+        track.splitRx = 0;
+}
+
+void tunerSelect(TForm1* f, int index)
+{
+    if (!canSend(f))
+        return;
+    QPointer<TForm1> self(f);
+    PollPause pause(f);
+    if (transmit::knownModel(f->RadioId)) {
+        if (const auto command = transmit::tunerSelectCommand(index))
+            f->Comport2a->writeCommand(*command);
+    }
+    DelayWithMessages(transmit::TunerSelectWaitMs);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ PTT and MOX
+
+void TForm1::SpeedButton43Click()
+{
+    try {
+        pttPress(this, Ptt::Cat);
+    } catch (...) {
+    }
+}
+
+void TForm1::SpeedButton50Click()
+{
+    try {
+        pttPress(this, Ptt::Mox);
+    } catch (...) {
+    }
+}
+
+bool TForm1::keyedByPress(SpeedButton* button) const
+{
+    if (button == SpeedButton43)
+        return CatRelease.keyed;
+    if (button == SpeedButton50)
+        return MoxRelease.keyed;
+    return false;
+}
+
+long long TForm1::splitSavedFrequencyFor(SpeedButton* button) const
+{
+    if (button == SpeedButton43)
+        return CatRelease.splitRx;
+    if (button == SpeedButton50)
+        return MoxRelease.splitRx;
+    return 0;
+}
+
+long long TForm1::takeSplitSavedFrequency(SpeedButton* button)
+{
+    const long long hz = splitSavedFrequencyFor(button);
+    if (button == SpeedButton43)
+        CatRelease = {};
+    else if (button == SpeedButton50)
+        MoxRelease = {};
+    return hz;
+}
+
+// ------------------------------------------------------------ Split
+
+void TForm1::SpeedButton49Click()
+{
+    QPointer<TForm1> self(this);
+    DelayWithMessages(transmit::SplitToggleWaitMs);
+    if (!self || closing())
+        return;
+    const bool on = !SpeedButton49->isOn();
+    SpeedButton49->setOn(on);
+    Edit6->setEnabled(on);
+    Label56->setEnabled(on);
+    Label32->setVisible(on);
+    Label36->setVisible(on);
+}
+
+// ------------------------------------------------------------ space key
+
+void TForm1::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift, bool autoRepeat)
+{
+    Q_UNUSED(shift);
+    const bool inName = Edit5->hasFocus() || sender == Edit5;
+    const auto action = transmit::spaceKeyAction(key, true, autoRepeat, inName, SpacebarPtt == 1);
+    if (action == transmit::SpaceKeyAction::Pass)
+        return;
+    key = 0;
+    if (action == transmit::SpaceKeyAction::Press)
+        SpeedButton43Click();
+}
+
+void TForm1::MenuItem20Click()
+{
+    if (SpacebarPtt == 1) {
+        SpacebarPtt = 0;
+        MenuItem20->setText(QStringLiteral("Enable spacebar for PTT"));
+    } else {
+        SpacebarPtt = 1;
+        MenuItem20->setText(QStringLiteral("Disable spacebar for PTT"));
+    }
+}
+
+// ------------------------------------------------------------ tuner
+
+void TForm1::SpeedButton30Click()
+{
+    if (!canSend(this))
+        return;
+    PollPause pause(this);
+    Comport2a->writeCommand(transmit::tunerOnOffCommand(SpeedButton30->isOn()));
+}
+
+void TForm1::SpeedButton35Click()
+{
+    if (!canSend(this))
+        return;
+    PollPause pause(this);
+    Comport2a->writeCommand(transmit::TuneCommand);
+    Label48->clear();
+    Label51->clear();
+}
+
+void TForm1::SpeedButton44Click() { tunerSelect(this, 0); }
+void TForm1::SpeedButton45Click() { tunerSelect(this, 1); }
+void TForm1::SpeedButton46Click() { tunerSelect(this, 2); }
+void TForm1::SpeedButton47Click() { tunerSelect(this, 3); }
+void TForm1::SpeedButton48Click() { tunerSelect(this, 4); }
+
+// ------------------------------------------------------------ wiring
+
+void TForm1::setupTransmitControls()
+{
+    const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    bind(SpeedButton43, &SpeedButton::clicked, &TForm1::SpeedButton43Click);
+    bind(Label6, &Label::clicked, &TForm1::SpeedButton43Click);
+    bind(Label2, &Label::clicked, &TForm1::SpeedButton43Click);
+    bind(SpeedButton50, &SpeedButton::clicked, &TForm1::SpeedButton50Click);
+    bind(Label9, &Label::clicked, &TForm1::SpeedButton50Click);
+    bind(Label2a, &Label::clicked, &TForm1::SpeedButton50Click);
+    bind(SpeedButton49, &SpeedButton::clicked, &TForm1::SpeedButton49Click);
+    bind(MenuItem20, &QAction::triggered, &TForm1::MenuItem20Click);
+    bind(SpeedButton30, &SpeedButton::clicked, &TForm1::SpeedButton30Click);
+    bind(SpeedButton35, &SpeedButton::clicked, &TForm1::SpeedButton35Click);
+    bind(SpeedButton44, &SpeedButton::clicked, &TForm1::SpeedButton44Click);
+    bind(SpeedButton45, &SpeedButton::clicked, &TForm1::SpeedButton45Click);
+    bind(SpeedButton46, &SpeedButton::clicked, &TForm1::SpeedButton46Click);
+    bind(SpeedButton47, &SpeedButton::clicked, &TForm1::SpeedButton47Click);
+    bind(SpeedButton48, &SpeedButton::clicked, &TForm1::SpeedButton48Click);
+
+    qApp->installEventFilter(new SpaceKeyPreview(this));
+}

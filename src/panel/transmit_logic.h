@@ -1,0 +1,116 @@
+#pragma once
+// The decisions of the transmit block, without widgets: what one PTT or MOX
+// press writes, how many poll frames the time-out allows, how the TX and MX
+// answers are shown, what the space key does and what the tuner buttons
+// write. transmit.cpp and the decoder read the controls, ask these and act.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace transmit {
+
+// Frequency digit colours ($BBGGRR) while transmitting and receiving.
+std::uint32_t transmitDigitColour(bool darkTheme);
+std::uint32_t receiveDigitColour(bool darkTheme);
+// Caption colour of a PTT button that shows the radio keyed.
+inline constexpr std::uint32_t KeyedButtonColour = 0x0000FF;
+
+// Waits of a press, in milliseconds.
+inline constexpr int SplitWaitMs = 200;
+inline constexpr int SplitToggleWaitMs = 100;
+inline constexpr int TunerSelectWaitMs = 100;
+
+// Seconds assumed when the time-out edit holds no whole number of seconds.
+inline constexpr int DefaultTimeoutSeconds = 60;
+
+// Poll frames the time-out allows for the text of the time-out edit:
+// seconds x 1000 / poll interval, to the nearest frame (halves to even).
+// Empty text, or text that is not a plain decimal number of seconds, counts
+// as 60 s. Very large values stop at the largest frame count an int holds.
+int timeoutTicks(const QString& totText, int pollIntervalMs);
+
+// Seconds shown for the frames left: frames x interval / 1000, nearest.
+int secondsLeft(int ticks, int pollIntervalMs);
+
+// One frame of a running time-out: count down while frames are left,
+// otherwise stop at 0 and release.
+struct TimeoutStep {
+    int ticks = 0;
+    bool release = false;
+};
+TimeoutStep countDown(int ticks);
+
+// "FA" + nine digits + ";" for 0 .. 999,999,999 Hz, else nothing.
+std::optional<QByteArray> frequencyCommand(long long hz);
+// The split edit's command: nothing when the edit is empty or holds no plain
+// number that nine digits can show (nothing outside goes into a command).
+std::optional<QByteArray> splitFrequencyCommand(const QString& splitEditText);
+
+enum class PttKind { Cat, Mox };
+
+// What one press writes. Steps run in order; a step with waitMs > 0 is a
+// pause (during which window messages are processed) instead of a write.
+struct Step {
+    QByteArray command;
+    int waitMs = 0;
+    bool operator==(const Step& o) const { return command == o.command && waitMs == o.waitMs; }
+};
+struct PressPlan {
+    QList<Step> steps;
+    bool armTimeout = false;   // a keying press sets the frame count anew
+    long long remember = 0;    // receive frequency to restore at release, 0 = none
+};
+
+// The press of a PTT button. `shownKeyed`: the button shows the radio keyed
+// by this kind of PTT (a press then releases). `remembered`: what the
+// keying of the transmission now on the air left for its release (0 = it was
+// keyed without Split); only that decides whether a release tunes back, so
+// toggling Split while on the air cannot restore a stale or empty frequency.
+// `displayedHz`: the receive frequency shown now (0 = unknown).
+PressPlan planPress(PttKind kind, bool shownKeyed, bool splitOn, const QString& splitEditText,
+                    long long displayedHz, long long remembered);
+
+// How the poll answers TX (slot 25) and MX (slot 20) are shown.
+enum class DigitColour { Unchanged, Transmit, Receive };
+DigitColour digitColourFor(const QByteArray& tx, const QByteArray& mx);
+
+enum class CatState {
+    Receiving,         // TX "0"
+    CatKeyed,          // TX "1", MX not "1": keyed over CAT, the time-out runs
+    RadioKeyed,        // TX "2", MX not "1": keyed at the radio
+    RadioKeyedWithMox, // TX "2", MX "1"
+    Unchanged,         // TX "1" with MX "1", or any other TX text
+};
+CatState catStateFor(const QByteArray& tx, const QByteArray& mx);
+
+enum class MoxState {
+    Receiving, // TX "0" and MX "0"
+    MoxKeyed,  // TX "2" and MX "1": the MOX time-out runs
+    Unchanged,
+};
+MoxState moxStateFor(const QByteArray& tx, const QByteArray& mx);
+
+// What the main window does with a key before its focused control sees it.
+enum class SpaceKeyAction {
+    Pass,    // not the space key, or typing in the channel-name edit
+    Swallow, // the space key never reaches a focused button
+    Press,   // swallow and press CAT PTT
+};
+// `autoRepeat`: held keys repeat; only the first press counts, so holding
+// the space bar does not key and unkey the radio over and over.
+SpaceKeyAction spaceKeyAction(int key, bool isPress, bool autoRepeat, bool nameEditFocused,
+                              bool spacebarPtt);
+
+// Tuner commands.
+QByteArray tunerOnOffCommand(bool shownOn);
+inline const QByteArray TuneCommand = QByteArrayLiteral("AC002;");
+// Selection 0 "Off" .. 4 "Lamp"; nothing for other indexes.
+std::optional<QByteArray> tunerSelectCommand(int index);
+// The radio names one of the two models it may be.
+bool knownModel(const QString& radioId);
+
+} // namespace transmit

@@ -1,0 +1,277 @@
+// The decoder's meter sections: the S-meter and its peak marker, the busy
+// indicator, the supply voltage, and while transmitting the PO, ALC and SWR
+// bars, the look of the two PTT buttons and the transmit time-out.
+
+#include "app/tform1.h"
+
+#include <QLocale>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+#include "app/util.h"
+#include "panel/power_meters.h"
+#include "panel/transmit_logic.h"
+#include "radio/decode.h"
+#include "radio/decode_error.h"
+#include "radio/meter_tables.h"
+#include "widgets/speed_button.h"
+
+namespace {
+
+// Enabling a timer that already runs must not restart it, or a timer that
+// every frame switches on would never fire.
+void switchOn(QTimer* timer)
+{
+    if (!timer->isActive())
+        timer->start();
+}
+
+void setBarValue(BarMeter* bar, long long v)
+{
+    bar->setValue(int(std::clamp<long long>(v, INT_MIN, INT_MAX)));
+}
+
+void showPttOff(SpeedButton* button)
+{
+    button->setOn(false);
+    button->setFontColour(QColor());
+}
+
+void showPttOn(SpeedButton* button)
+{
+    button->setOn(true);
+    button->setFontColour(util::bgr(transmit::KeyedButtonColour));
+}
+
+// The radio stopped a transmission that this program keyed and the poll had
+// shown: nothing is left to release or to tune back.
+void noteShownOff(TForm1::PttRelease& track)
+{
+    if (track.keyed && track.shown)
+        track = {};
+}
+
+void noteShownOn(TForm1::PttRelease& track)
+{
+    if (track.keyed)
+        track.shown = true;
+}
+
+} // namespace
+
+void TForm1::DecodeSMeter()
+{
+    const QByteArray by = answerSlot(decode::SlotBY);
+    if (by != "10") {
+        if (BGRAFlashProgressBar1->value() != meters::Bar1Min)
+            BGRAFlashProgressBar1->setValue(meters::Bar1Min);
+        if (BGRAFlashProgressBar2->value() != meters::Bar2Min)
+            BGRAFlashProgressBar2->setValue(meters::Bar2Min);
+        if (Panel10->isVisibleTo(this)) {
+            Timer_Panel10->stop();
+            switchOn(Timer_peak_bez_RX);
+        }
+        return;
+    }
+
+    SMeterText = QString::fromLatin1(answerSlot(decode::SlotSM));
+    if (!BGRAFlashProgressBar1->isVisibleTo(this) || SMeterText.isEmpty())
+        return;
+    const auto v = util::parseInt(SMeterText);
+    if (!v)
+        throw DecodeError("S-meter answer is not a number");
+    setBarValue(BGRAFlashProgressBar1, *v);
+    setBarValue(BGRAFlashProgressBar2, *v);
+
+    if (!Panel10->isVisibleTo(this))
+        return;
+    Panel10->setColour(util::bgr(DarkTheme == 1 ? meters::MarkerColourDark : meters::MarkerColourLight));
+    switchOn(Timer_Panel10);
+    // While the receiver is busy the marker only climbs; the timers bring it back.
+    const meters::MarkerPlace place = meters::markerPlace(*v, meters::meterGeometry(*this));
+    if (place.x > Panel10->x())
+        Panel10->move(place.left, Panel10->y());
+}
+
+void TForm1::DecodeBusy()
+{
+    const QByteArray by = answerSlot(decode::SlotBY);
+    if (by == "00") {
+        if (!Label34->isHidden())
+            Label34->hide();
+    } else if (by == "10") {
+        if (Panel33->text() == QLatin1String("SCAN") && !Panel33->isHidden())
+            Panel33->hide();
+        if (Label34->isHidden()) {
+            Label34->show();
+            // The notification starts only when the receiver turns busy.
+            if (RxNotification != 0)
+                switchOn(Timer_Hint);
+        }
+    }
+}
+
+void TForm1::DecodeSupplyVoltage()
+{
+    try {
+        const auto v = meters::supplyReading(answerSlot(decode::SlotRM8Late), answerSlot(decode::SlotRM8Early));
+        if (!v)
+            return;
+        if (VDD_1->value() != *v) {
+            VDD_1->setValue(*v);
+            VDD_1->setToolTip(meters::supplyHint(*v, QLocale()));
+            VDD_2->setToolTip(VDD_1->toolTip());
+        }
+        VDD_1->setBarColour(util::bgr(meters::supplyColour(VDD_1->value())));
+    } catch (...) {
+        // A bad supply reading never stops the rest of the frame.
+    }
+}
+
+void TForm1::DecodeTransmitMeters()
+{
+    // Label8 ("Tx") as the previous frame left it says whether we transmit.
+    // PO: a bad reading ends only this meter.
+    try {
+        if (Label8->isHidden()) {
+            POW_1->setValue(22);
+        } else if (const auto po = meters::poNext(POW_1->value(), answerSlot(decode::SlotRM5Late),
+                                                  answerSlot(decode::SlotRM5Early))) {
+            POW_1->setValue(*po);
+        }
+    } catch (...) {
+    }
+
+    // ALC: a bad reading stops the frame.
+    if (Label8->isHidden()) {
+        ALC_1->setValue(0);
+    } else {
+        const QByteArray& alc = answerSlot(decode::SlotRM4Late);
+        if (alc.size() == 4 && answerSlot(decode::SlotRM4Early).size() == 4) {
+            const auto v = util::parseInt(alc.mid(1, 3));
+            if (!v)
+                throw DecodeError("ALC reading is not a number");
+            ALC_1->setValue(int(*v));
+            ALC_1->setBarColour(util::bgr(meters::NormalBarColour));
+        }
+    }
+
+    // SWR: a bad reading ends only this meter.
+    try {
+        if (Label8->isHidden()) {
+            SWR_1->setValue(0);
+        } else {
+            if (const auto swr = meters::swrValue(answerSlot(decode::SlotRM6Late), answerSlot(decode::SlotRM6Early)))
+                SWR_1->setValue(*swr);
+            SWR_1->setBarColour(util::bgr(meters::swrColour(SWR_1->value())));
+        }
+    } catch (...) {
+    }
+
+    // Transmit state (TX, with MX beside it).
+    const QByteArray tx = answerSlot(decode::SlotTX);
+    const QByteArray mx = answerSlot(decode::SlotMX);
+    switch (transmit::digitColourFor(tx, mx)) {
+    case transmit::DigitColour::Transmit:
+        SetFrequencyColour(transmit::transmitDigitColour(DarkTheme == 1));
+        break;
+    case transmit::DigitColour::Receive:
+        SetFrequencyColour(transmit::receiveDigitColour(DarkTheme == 1));
+        break;
+    case transmit::DigitColour::Unchanged:
+        break;
+    }
+
+    switch (transmit::catStateFor(tx, mx)) {
+    case transmit::CatState::Receiving:
+        showPttOff(SpeedButton43);
+        SpeedButton43->setText(QStringLiteral("PTT"));
+        Label8->hide();
+        Edit3->setEnabled(true);
+        Label33->setText(QStringLiteral("CAT"));
+        Label33->hide();
+        Label2->hide();
+        noteShownOff(CatRelease);
+        break;
+    case transmit::CatState::CatKeyed: {
+        showPttOn(SpeedButton43);
+        Button7->setOn(false);
+        Button8->setOn(true);
+        Edit3->setEnabled(false);
+        Label8->show();
+        Label33->setText(QStringLiteral("CAT"));
+        Label33->show();
+        noteShownOn(CatRelease);
+        const transmit::TimeoutStep step = transmit::countDown(TotTicksCat);
+        TotTicksCat = step.ticks;
+        if (step.release)
+            SpeedButton43Click();
+        else
+            Label2->setText(QString::number(transmit::secondsLeft(TotTicksCat, Listen->interval())));
+        Label2->show();
+        break;
+    }
+    case transmit::CatState::RadioKeyed:
+        showPttOff(SpeedButton43);
+        Button7->setOn(false);
+        Button8->setOn(true);
+        Edit3->setEnabled(false);
+        Label8->show();
+        Label33->setText(QStringLiteral("TRX"));
+        Label33->show();
+        TotTicksCat = 0;
+        Label2->hide();
+        noteShownOff(CatRelease);
+        break;
+    case transmit::CatState::RadioKeyedWithMox:
+        showPttOff(SpeedButton43);
+        Button7->setOn(false);
+        Button8->setOn(true);
+        Edit3->setEnabled(false);
+        TotTicksCat = 0;
+        Label2->hide();
+        noteShownOff(CatRelease);
+        break;
+    case transmit::CatState::Unchanged:
+        break;
+    }
+
+    // MOX state: the answers are read again, a time-out press above may have
+    // let further frames through.
+    const QByteArray tx2 = answerSlot(decode::SlotTX);
+    const QByteArray mx2 = answerSlot(decode::SlotMX);
+    switch (transmit::moxStateFor(tx2, mx2)) {
+    case transmit::MoxState::Receiving:
+        showPttOff(SpeedButton50);
+        SpeedButton50->setText(QStringLiteral("PTT"));
+        Label8->hide();
+        Edit3->setEnabled(true);
+        Label33->setText(QStringLiteral("TRX"));
+        Label33->hide();
+        Label2a->hide();
+        noteShownOff(MoxRelease);
+        break;
+    case transmit::MoxState::MoxKeyed: {
+        showPttOn(SpeedButton50);
+        Button7->setOn(false);
+        Button8->setOn(true);
+        Edit3->setEnabled(false);
+        Label8->show();
+        Label33->setText(QStringLiteral("MOX"));
+        Label33->show();
+        noteShownOn(MoxRelease);
+        const transmit::TimeoutStep step = transmit::countDown(TotTicksMox);
+        TotTicksMox = step.ticks;
+        if (step.release)
+            SpeedButton50Click();
+        else
+            Label2a->setText(QString::number(transmit::secondsLeft(TotTicksMox, Listen->interval())));
+        Label2a->show();
+        break;
+    }
+    case transmit::MoxState::Unchanged:
+        break;
+    }
+}

@@ -1,0 +1,625 @@
+// Keying the transmitter: what CAT PTT and MOX presses write with and
+// without Split, the time-out, the space key, the tuner buttons, and the
+// release by Disconnect and by closing, checked against the simulated radio.
+
+#include <QtTest>
+
+#include <memory>
+
+#include "app/forms.h"
+#include "app/tform1.h"
+#include "app/util.h"
+#include "panel/transmit_logic.h"
+#include "radio/radio_port.h"
+#include "support/app_fixture.h"
+#include "support/sim_fixture.h"
+
+using transmit::PttKind;
+using transmit::Step;
+
+Q_DECLARE_METATYPE(transmit::PttKind)
+Q_DECLARE_METATYPE(QList<transmit::Step>)
+Q_DECLARE_METATYPE(transmit::SpaceKeyAction)
+
+// Helpers report failures with QVERIFY; the test stops at the first one.
+#define STEP(call)                        \
+    do {                                  \
+        call;                             \
+        if (QTest::currentTestFailed())   \
+            return;                       \
+    } while (false)
+
+namespace {
+
+Step write(const char* command) { return Step{QByteArray(command), 0}; }
+const Step Wait200{QByteArray(), 200};
+
+bool transmitting(const radiosim::RadioState& s) { return s.catTx || s.mox || s.radioTx; }
+
+// Sends one key event through the application, as the window system would.
+void sendKey(QWidget* to, QEvent::Type type, bool autoRepeat)
+{
+    QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), autoRepeat);
+    QApplication::sendEvent(to, &e);
+}
+
+} // namespace
+
+class TestTransmit : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimFixture> fx;
+
+    bool startConnected()
+    {
+        fx = std::make_unique<SimFixture>();
+        fx->startProgram(QStringLiteral("Last%20BaudRate=br_38400\n"));
+        if (!fx->connectAndIdentify())
+            return false;
+        // The panel is enabled by the first power-on answer; the connection
+        // type test (which takes the port for a moment) has run.
+        QDeadlineTimer deadline(4000);
+        while (!(Form1->SpeedButton43->isEnabled() && !Form1->ConnectionType.isEmpty()
+                 && Form1->displayedFrequency() == QLatin1String("014074000"))
+               && !deadline.hasExpired())
+            QTest::qWait(20);
+        return Form1->SpeedButton43->isEnabled();
+    }
+
+    int mark() const { return int(fx->radio.log().size()); }
+
+    // Index of `command` logged at or after `from`, or -1.
+    int find(const QByteArray& command, int from) const
+    {
+        const QList<QByteArray> cmds = fx->radio.loggedCommands();
+        for (int i = from; i < cmds.size(); ++i)
+            if (cmds[i] == command)
+                return i;
+        return -1;
+    }
+
+    // `first` and `second` were written one right after the other, `gapMs` apart.
+    void expectPair(int from, const QByteArray& first, const QByteArray& second, int gapMs)
+    {
+        const int i = fx->waitForCommand(first, from);
+        QVERIFY2(i >= 0, first.constData());
+        const int j = fx->waitForCommand(second, i);
+        const auto log = fx->radio.log();
+        if (j != i + 1) {
+            // Show what came between, to see who wrote during the wait.
+            for (size_t k = size_t(i); k < log.size() && k < size_t(i) + 10; ++k)
+                qDebug() << log[k].msSinceStart << log[k].command;
+        }
+        QVERIFY2(j == i + 1, second.constData());
+        const qint64 gap = log[size_t(i + 1)].msSinceStart - log[size_t(i)].msSinceStart;
+        QVERIFY2(gap >= gapMs - 10, qPrintable(QString::number(gap)));
+    }
+
+    void waitShown(SpeedButton* button, bool on)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(button->isOn(), on, 3000);
+    }
+
+    void setSplit(bool on)
+    {
+        if (Form1->SpeedButton49->isOn() != on)
+            Form1->SpeedButton49->click();
+        QCOMPARE(Form1->SpeedButton49->isOn(), on);
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (fx) {
+            fx->stop();
+            // Whatever a test did, closing leaves nothing keyed.
+            QVERIFY(!transmitting(fx->radio.state()));
+        }
+        fx.reset();
+    }
+
+    // ------------------------------------------------------------ pure
+
+    void timeoutTicks_data()
+    {
+        QTest::addColumn<QString>("tot");
+        QTest::addColumn<int>("intervalMs");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("60 s at 19200") << "60" << 270 << 222;
+        QTest::newRow("180 s at 19200") << "180" << 270 << 667;
+        QTest::newRow("60 s at 4800") << "60" << 1065 << 56;
+        QTest::newRow("60 s at 38400") << "60" << 140 << 429;
+        QTest::newRow("zero") << "0" << 270 << 0;
+        QTest::newRow("empty") << "" << 270 << 222;
+        QTest::newRow("not a whole number") << "1.5" << 270 << 222;
+        QTest::newRow("letters") << "abc" << 270 << 222;
+        QTest::newRow("blank") << " 60" << 270 << 222;
+        QTest::newRow("sign") << "-5" << 270 << 222;
+        QTest::newRow("half down to even") << "1" << 400 << 2;  // 2.5
+        QTest::newRow("half up to even") << "3" << 400 << 8;    // 7.5
+        QTest::newRow("huge") << "99999999999999999999" << 140 << INT_MAX;
+    }
+    void timeoutTicks()
+    {
+        QFETCH(QString, tot);
+        QFETCH(int, intervalMs);
+        QFETCH(int, ticks);
+        QCOMPARE(transmit::timeoutTicks(tot, intervalMs), ticks);
+    }
+
+    void countDownAndSeconds()
+    {
+        QCOMPARE(transmit::countDown(2).ticks, 1);
+        QVERIFY(!transmit::countDown(1).release);
+        QCOMPARE(transmit::countDown(1).ticks, 0);
+        QVERIFY(transmit::countDown(0).release);
+        QVERIFY(transmit::countDown(-4).release);
+        QCOMPARE(transmit::countDown(-4).ticks, 0);
+        QCOMPARE(transmit::secondsLeft(221, 270), 60);  // 59.67
+        QCOMPARE(transmit::secondsLeft(1, 270), 0);
+        QCOMPARE(transmit::secondsLeft(5, 100), 0);     // 0.5
+        QCOMPARE(transmit::secondsLeft(15, 100), 2);    // 1.5
+    }
+
+    void pressPlan_data()
+    {
+        QTest::addColumn<PttKind>("kind");
+        QTest::addColumn<bool>("keyed");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("splitEdit");
+        QTest::addColumn<qint64>("displayed");
+        QTest::addColumn<qint64>("remembered");
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::addColumn<qint64>("remember");
+        const QString tx = QStringLiteral("014080000");
+        const qint64 rx = 14074000;
+        QTest::newRow("key") << PttKind::Cat << false << false << tx << rx << qint64(0)
+                             << QList<Step>{write("TX1;")} << qint64(0);
+        QTest::newRow("release") << PttKind::Cat << true << false << tx << rx << qint64(0)
+                                 << QList<Step>{write("TX0;")} << qint64(0);
+        QTest::newRow("key split") << PttKind::Cat << false << true << tx << rx << qint64(0)
+                                   << QList<Step>{write("FA014080000;"), Wait200, write("TX1;")} << rx;
+        QTest::newRow("release split") << PttKind::Cat << true << true << tx << qint64(14080000) << rx
+                                       << QList<Step>{write("TX0;"), Wait200, write("FA014074000;")} << qint64(0);
+        QTest::newRow("MOX key split") << PttKind::Mox << false << true << tx << rx << qint64(0)
+                                       << QList<Step>{write("FA014080000;"), Wait200, write("MX1;")} << rx;
+        QTest::newRow("MOX release split") << PttKind::Mox << true << true << tx << rx << rx
+                                           << QList<Step>{write("MX0;"), Wait200, write("FA014074000;")} << qint64(0);
+        QTest::newRow("split edit empty") << PttKind::Cat << false << true << QString() << rx << qint64(0)
+                                          << QList<Step>{Wait200, write("TX1;")} << rx;
+        QTest::newRow("split edit zeros") << PttKind::Cat << false << true << "000000000" << rx << qint64(0)
+                                          << QList<Step>{write("FA000000000;"), Wait200, write("TX1;")} << rx;
+        QTest::newRow("split edit not a number") << PttKind::Cat << false << true << "14080;TX" << rx << qint64(0)
+                                                 << QList<Step>{Wait200, write("TX1;")} << rx;
+        // Split switched on while on the air: nothing was saved by this
+        // transmission, so nothing is restored.
+        QTest::newRow("split on after keying") << PttKind::Cat << true << true << tx << rx << qint64(0)
+                                               << QList<Step>{write("TX0;")} << qint64(0);
+        // Split switched off while on the air: the keying's frequency still comes back.
+        QTest::newRow("split off after keying") << PttKind::Cat << true << false << tx << rx << qint64(7074000)
+                                                << QList<Step>{write("TX0;"), Wait200, write("FA007074000;")} << qint64(0);
+        // A keying the radio refused left the display on the split frequency:
+        // pressing again keeps the real receive frequency.
+        QTest::newRow("again after refused") << PttKind::Cat << false << true << tx << qint64(14080000) << rx
+                                             << QList<Step>{write("FA014080000;"), Wait200, write("TX1;")} << rx;
+        QTest::newRow("again after retuning") << PttKind::Cat << false << true << tx << qint64(7074000) << rx
+                                              << QList<Step>{write("FA014080000;"), Wait200, write("TX1;")}
+                                              << qint64(7074000);
+    }
+    void pressPlan()
+    {
+        QFETCH(PttKind, kind);
+        QFETCH(bool, keyed);
+        QFETCH(bool, split);
+        QFETCH(QString, splitEdit);
+        QFETCH(qint64, displayed);
+        QFETCH(qint64, remembered);
+        QFETCH(QList<Step>, steps);
+        QFETCH(qint64, remember);
+        const auto plan = transmit::planPress(kind, keyed, split, splitEdit, displayed, remembered);
+        QCOMPARE(plan.steps.size(), steps.size());
+        for (int i = 0; i < steps.size(); ++i) {
+            QCOMPARE(plan.steps[i].command, steps[i].command);
+            QCOMPARE(plan.steps[i].waitMs, steps[i].waitMs);
+        }
+        QCOMPARE(plan.armTimeout, !keyed);
+        QCOMPARE(plan.remember, remember);
+    }
+
+    void answerStates()
+    {
+        using transmit::CatState;
+        using transmit::DigitColour;
+        using transmit::MoxState;
+        struct Row {
+            const char* tx;
+            const char* mx;
+            DigitColour digits;
+            CatState cat;
+            MoxState mox;
+        };
+        const Row rows[] = {
+            {"0", "0", DigitColour::Receive, CatState::Receiving, MoxState::Receiving},
+            {"1", "0", DigitColour::Transmit, CatState::CatKeyed, MoxState::Unchanged},
+            {"2", "0", DigitColour::Transmit, CatState::RadioKeyed, MoxState::Unchanged},
+            {"2", "1", DigitColour::Transmit, CatState::RadioKeyedWithMox, MoxState::MoxKeyed},
+            {"1", "1", DigitColour::Transmit, CatState::Unchanged, MoxState::Unchanged},
+            {"0", "1", DigitColour::Transmit, CatState::Receiving, MoxState::Unchanged},
+            {"", "0", DigitColour::Unchanged, CatState::Unchanged, MoxState::Unchanged},
+            {"3", "", DigitColour::Unchanged, CatState::Unchanged, MoxState::Unchanged},
+        };
+        for (const Row& r : rows) {
+            QCOMPARE(transmit::digitColourFor(r.tx, r.mx), r.digits);
+            QCOMPARE(transmit::catStateFor(r.tx, r.mx), r.cat);
+            QCOMPARE(transmit::moxStateFor(r.tx, r.mx), r.mox);
+        }
+        QCOMPARE(transmit::transmitDigitColour(false), 0x0000FFu);
+        QCOMPARE(transmit::transmitDigitColour(true), 0x3C3CFFu);
+        QCOMPARE(transmit::receiveDigitColour(false), 0x9E5A00u);
+        QCOMPARE(transmit::receiveDigitColour(true), 0xD29F78u);
+    }
+
+    void spaceKey_data()
+    {
+        using A = transmit::SpaceKeyAction;
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("press");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("inName");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<A>("action");
+        QTest::newRow("press") << 32 << true << false << false << true << A::Press;
+        QTest::newRow("held") << 32 << true << true << false << true << A::Swallow;
+        QTest::newRow("release") << 32 << false << false << false << true << A::Swallow;
+        QTest::newRow("switched off") << 32 << true << false << false << false << A::Swallow;
+        QTest::newRow("channel name") << 32 << true << false << true << true << A::Pass;
+        QTest::newRow("other key") << int(Qt::Key_A) << true << false << false << true << A::Pass;
+    }
+    void spaceKey()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, press);
+        QFETCH(bool, repeat);
+        QFETCH(bool, inName);
+        QFETCH(bool, enabled);
+        QFETCH(transmit::SpaceKeyAction, action);
+        QCOMPARE(transmit::spaceKeyAction(key, press, repeat, inName, enabled), action);
+    }
+
+    void tunerCommands()
+    {
+        QCOMPARE(transmit::tunerOnOffCommand(false), QByteArray("AC001;"));
+        QCOMPARE(transmit::tunerOnOffCommand(true), QByteArray("AC000;"));
+        const char* expected[] = {"EX1410;", "EX1411;", "EX1412;", "EX1413;", "EX1414;"};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(transmit::tunerSelectCommand(i).value_or(QByteArray()), QByteArray(expected[i]));
+        QVERIFY(!transmit::tunerSelectCommand(5));
+        QVERIFY(!transmit::tunerSelectCommand(-1));
+        QVERIFY(transmit::knownModel(QStringLiteral("0670")));
+        QVERIFY(transmit::knownModel(QStringLiteral("0570")));
+        QVERIFY(!transmit::knownModel(QStringLiteral("1")));
+    }
+
+    // ------------------------------------------------------------ widgets
+
+    void splitButtonAndSpacebarSwitch()
+    {
+        AppFixture app;
+        app.start();
+        QVERIFY(!Form1->SpeedButton49->isOn());
+        Form1->SpeedButton49Click();
+        QVERIFY(Form1->SpeedButton49->isOn());
+        QVERIFY(Form1->Edit6->isEnabled());
+        QVERIFY(Form1->Label56->isEnabled());
+        QVERIFY(!Form1->Label32->isHidden() && !Form1->Label36->isHidden());
+        Form1->SpeedButton49Click();
+        QVERIFY(!Form1->SpeedButton49->isOn());
+        QVERIFY(!Form1->Edit6->isEnabled());
+        QVERIFY(Form1->Label32->isHidden() && Form1->Label36->isHidden());
+
+        QCOMPARE(Form1->SpacebarPtt, 0);
+        Form1->MenuItem20->trigger();
+        QCOMPARE(Form1->SpacebarPtt, 1);
+        QCOMPARE(Form1->MenuItem20->text(), QStringLiteral("Disable spacebar for PTT"));
+        Form1->MenuItem20->trigger();
+        QCOMPARE(Form1->SpacebarPtt, 0);
+        QCOMPARE(Form1->MenuItem20->text(), QStringLiteral("Enable spacebar for PTT"));
+
+        // With the port closed a press writes nothing and leaves the poll alone.
+        Form1->TotTicksCat = 7;
+        Form1->SpeedButton43Click();
+        Form1->SpeedButton50Click();
+        QCOMPARE(Form1->TotTicksCat, 7);
+        QVERIFY(!Form1->Listen->isActive());
+    }
+
+    // ------------------------------------------------------------ the radio
+
+    void pttAndMoxWithAndWithoutSplit()
+    {
+        QVERIFY(startConnected());
+        SpeedButton* ptt = Form1->SpeedButton43;
+        SpeedButton* mox = Form1->SpeedButton50;
+
+        // CAT PTT, no split: exactly "TX1;", then exactly "TX0;".
+        int from = mark();
+        ptt->click();
+        QVERIFY(Form1->Listen->isActive());
+        QCOMPARE(fx->waitForCommand("TX1;", from) >= 0, true);
+        STEP(waitShown(ptt, true));
+        QVERIFY(fx->radio.state().catTx);
+        QVERIFY(!Form1->Label2->isHidden());
+        QCOMPARE(Form1->Label33->text(), QStringLiteral("CAT"));
+        QVERIFY(!Form1->Edit3->isEnabled());
+        // The meters follow while transmitting.
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->POW_1->value(), 120, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->SWR_1->value(), 35, 3000);
+        QCOMPARE(Form1->ALC_1->value(), 20);
+        QCOMPARE(Form1->SpinEdit19->fontColour(), util::bgr(0x0000FF));
+        ptt->click();
+        QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+        STEP(waitShown(ptt, false));
+        QVERIFY(!fx->radio.state().catTx);
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->POW_1->value(), 22, 3000);
+        for (const QByteArray& c : fx->radio.loggedCommands().mid(from))
+            QVERIFY2(!c.startsWith("FA0"), c.constData());
+
+        // CAT PTT with split: out to the split frequency 200 ms before keying,
+        // back to the receive frequency 200 ms after releasing.
+        Form1->Edit6->setText(QStringLiteral("014080000"));
+        STEP(setSplit(true));
+        from = mark();
+        ptt->click();
+        STEP(expectPair(from, "FA014080000;", "TX1;", 200));
+        STEP(waitShown(ptt, true));
+        QCOMPARE(fx->radio.state().vfoA.frequency, qint64(14080000));
+        from = mark();
+        ptt->click();
+        STEP(expectPair(from, "TX0;", "FA014074000;", 200));
+        STEP(waitShown(ptt, false));
+        QCOMPARE(fx->radio.state().vfoA.frequency, qint64(14074000));
+        QVERIFY(Form1->Listen->isActive());
+
+        // MOX the same way.
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("014074000"), 3000);
+        from = mark();
+        mox->click();
+        STEP(expectPair(from, "FA014080000;", "MX1;", 200));
+        STEP(waitShown(mox, true));
+        QCOMPARE(Form1->Label33->text(), QStringLiteral("MOX"));
+        QVERIFY(!Form1->Label2a->isHidden());
+        QVERIFY(!ptt->isOn());
+        from = mark();
+        mox->click();
+        STEP(expectPair(from, "MX0;", "FA014074000;", 200));
+        STEP(waitShown(mox, false));
+        QVERIFY(!fx->radio.state().mox);
+
+        // Split with an empty split edit: the wait, then keying on the spot.
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("014074000"), 3000);
+        Form1->Edit6->clear();
+        from = mark();
+        const qint64 pressed = fx->radio.msSinceStart();
+        ptt->click();
+        const int keyedAt = fx->waitForCommand("TX1;", from);
+        QVERIFY(keyedAt >= 0);
+        QVERIFY(fx->radio.log()[size_t(keyedAt)].msSinceStart - pressed >= 190);
+        for (const QByteArray& c : fx->radio.loggedCommands().mid(from, keyedAt - from))
+            QVERIFY2(!c.startsWith("FA0"), c.constData());
+        STEP(waitShown(ptt, true));
+        // Split switched off on the air: the keying's frequency still comes back.
+        STEP(setSplit(false));
+        from = mark();
+        ptt->click();
+        STEP(expectPair(from, "TX0;", "FA014074000;", 200));
+        STEP(waitShown(ptt, false));
+
+        // Keyed without split, Split switched on on the air: no frequency to restore.
+        from = mark();
+        ptt->click();
+        STEP(waitShown(ptt, true));
+        STEP(setSplit(true));
+        ptt->click();
+        QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+        STEP(waitShown(ptt, false));
+        QTest::qWait(300);
+        for (const QByteArray& c : fx->radio.loggedCommands().mid(from))
+            QVERIFY2(!c.startsWith("FA0"), c.constData());
+
+        // Both keyed at once (the radio reports TX 1 and MX 1): neither button changes.
+        fx->radio.withState([](radiosim::RadioState& s) {
+            s.catTx = true;
+            s.mox = true;
+        });
+        const int frames = fx->radio.loggedCommands().count("EX141;");
+        QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+        QVERIFY(!ptt->isOn());
+        QVERIFY(!mox->isOn());
+        fx->radio.withState([](radiosim::RadioState& s) {
+            s.catTx = false;
+            s.mox = false;
+        });
+    }
+
+    void timeOutReleases()
+    {
+        QVERIFY(startConnected());
+        SpeedButton* ptt = Form1->SpeedButton43;
+
+        // Ticks are set by the keying press itself.
+        for (const char* tot : {"", "1.5", "60"}) {
+            Form1->Edit3->setText(QLatin1String(tot));
+            ptt->click();
+            QCOMPARE(Form1->TotTicksCat, 429);  // 60 s at 140 ms
+            STEP(waitShown(ptt, true));
+            ptt->click();
+            STEP(waitShown(ptt, false));
+        }
+
+        // One second: the decoder counts the frames down and releases.
+        Form1->Edit3->setText(QStringLiteral("1"));
+        int from = mark();
+        ptt->click();
+        const int keyed = fx->waitForCommand("TX1;", from);
+        QVERIFY(keyed >= 0);
+        STEP(waitShown(ptt, true));
+        const int released = fx->waitForCommand("TX0;", keyed, 5000);
+        QVERIFY(released >= 0);
+        const auto log = fx->radio.log();
+        const qint64 onAir = log[size_t(released)].msSinceStart - log[size_t(keyed)].msSinceStart;
+        QVERIFY2(onAir >= 700 && onAir < 4000, qPrintable(QString::number(onAir)));
+        STEP(waitShown(ptt, false));
+        QCOMPARE(Form1->TotTicksCat, 0);
+        QVERIFY(Form1->Edit3->isEnabled());
+
+        // "0" with Split: released at the first frame that shows it, and
+        // tuned back to the receive frequency.
+        Form1->Edit3->setText(QStringLiteral("0"));
+        Form1->Edit6->setText(QStringLiteral("014080000"));
+        STEP(setSplit(true));
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("014074000"), 3000);
+        from = mark();
+        ptt->click();
+        STEP(expectPair(from, "FA014080000;", "TX1;", 200));
+        STEP(expectPair(from, "TX0;", "FA014074000;", 200));
+        QTRY_VERIFY_WITH_TIMEOUT(!fx->radio.state().catTx, 3000);
+
+        // MOX has its own time-out.
+        STEP(setSplit(false));
+        from = mark();
+        Form1->SpeedButton50->click();
+        QVERIFY(fx->waitForCommand("MX1;", from) >= 0);
+        QVERIFY(fx->waitForCommand("MX0;", from, 3000) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx->radio.state().mox, 3000);
+    }
+
+    void spaceKeyKeysOnceAndPressesNoButton()
+    {
+        QVERIFY(startConnected());
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->activateWindow();
+        Form1->Button17->setFocus();
+        QSignalSpy clicked(Form1->Button17, &QPushButton::clicked);
+
+        // Switched off: swallowed, nothing keyed, the focused button not pressed.
+        int from = mark();
+        sendKey(Form1->Button17, QEvent::KeyPress, false);
+        sendKey(Form1->Button17, QEvent::KeyRelease, false);
+        QTest::qWait(300);
+        QCOMPARE(find("TX1;", from), -1);
+        QCOMPARE(clicked.count(), 0);
+
+        // Switched on and held down: one keying for all the repeats.
+        Form1->MenuItem20->trigger();
+        from = mark();
+        sendKey(Form1->Button17, QEvent::KeyPress, false);
+        for (int i = 0; i < 5; ++i) {
+            sendKey(Form1->Button17, QEvent::KeyRelease, true);
+            sendKey(Form1->Button17, QEvent::KeyPress, true);
+        }
+        sendKey(Form1->Button17, QEvent::KeyRelease, false);
+        STEP(waitShown(Form1->SpeedButton43, true));
+        QCOMPARE(fx->radio.loggedCommands().mid(from).count("TX1;"), 1);
+        QCOMPARE(find("TX0;", from), -1);
+        QCOMPARE(clicked.count(), 0);
+        // The next press releases.
+        QTest::keyClick(Form1->Button17, Qt::Key_Space);
+        QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+        STEP(waitShown(Form1->SpeedButton43, false));
+        QCOMPARE(clicked.count(), 0);
+
+        // The channel-name edit types blanks and keys nothing.
+        from = mark();
+        Form1->Edit5->setText(QStringLiteral("AB"));
+        Form1->Edit5->setFocus();
+        Form1->Edit5->setCursorPosition(1);
+        QTest::keyClick(Form1->Edit5, Qt::Key_Space);
+        QCOMPARE(Form1->Edit5->text(), QStringLiteral("A B"));
+        // A tool window's edit is not the main window's business.
+        Form8->Edit4->clear();
+        QTest::keyClick(Form8->Edit4, Qt::Key_Space);
+        QCOMPARE(Form8->Edit4->text(), QStringLiteral(" "));
+        QTest::qWait(300);
+        QCOMPARE(find("TX1;", from), -1);
+    }
+
+    void tunerButtons()
+    {
+        QVERIFY(startConnected());
+
+        // No model named: the selection writes nothing but still pauses the poll.
+        Form1->RadioId = QStringLiteral("1");
+        int from = mark();
+        Form1->SpeedButton44Click();
+        QVERIFY(Form1->Listen->isActive());
+        Form1->RadioId = QStringLiteral("0670");
+        QTest::qWait(300);
+        for (const QByteArray& c : fx->radio.loggedCommands().mid(from))
+            QVERIFY2(!c.startsWith("EX141") || c == "EX141;", c.constData());
+
+        from = mark();
+        QVERIFY(Form1->SpeedButton46->isEnabled());
+        Form1->SpeedButton46->click();
+        QVERIFY(fx->waitForCommand("EX1412;", from) >= 0);
+        QCOMPARE(fx->radio.state().menu.at(141), QByteArray("2"));
+
+        // Tuner on, tune, off.
+        from = mark();
+        Form1->SpeedButton30->click();
+        QVERIFY(fx->waitForCommand("AC001;", from) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->SpeedButton30->isOn(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->SpeedButton35->isEnabled(), 3000);
+        Form1->SpeedButton35->click();
+        QVERIFY(fx->waitForCommand("AC002;", from) >= 0);
+        QVERIFY(Form1->Label48->text().isEmpty() && Form1->Label51->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(fx->radio.state().tuner == 1, 5000);
+        Form1->SpeedButton30->click();
+        QVERIFY(fx->waitForCommand("AC000;", from) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->SpeedButton30->isOn(), 3000);
+        QVERIFY(Form1->Listen->isActive());
+    }
+
+    void disconnectReleasesAFreshKeying()
+    {
+        QVERIFY(startConnected());
+        // Keyed with Split, and Disconnect before any answer showed it.
+        Form1->Edit6->setText(QStringLiteral("014080000"));
+        STEP(setSplit(true));
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("014074000"), 3000);
+        const int from = mark();
+        Form1->SpeedButton43Click();
+        QVERIFY(!Form1->SpeedButton43->isOn());
+        Form1->Button4Click();
+        QVERIFY(!Form1->Comport2a->isOpen());
+        STEP(expectPair(from, "FA014080000;", "TX1;", 200));
+        STEP(expectPair(from, "TX0;", "FA014074000;", 300));
+        QVERIFY(!transmitting(fx->radio.state()));
+        QCOMPARE(fx->radio.state().vfoA.frequency, qint64(14074000));
+        // A press while the port is closed does nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Button5->isEnabled(), 2000);
+        const int after = mark();
+        Form1->SpeedButton43Click();
+        QTest::qWait(300);
+        QCOMPARE(mark(), after);
+    }
+
+    void closeReleasesAndRestores()
+    {
+        QVERIFY(startConnected());
+        Form1->Edit6->setText(QStringLiteral("014080000"));
+        STEP(setSplit(true));
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("014074000"), 3000);
+        const int from = mark();
+        Form1->SpeedButton50->click();
+        STEP(waitShown(Form1->SpeedButton50, true));
+        fx->stop();
+        STEP(expectPair(from, "MX0;", "FA014074000;", 200));
+        QVERIFY(!transmitting(fx->radio.state()));
+        QCOMPARE(fx->radio.state().vfoA.frequency, qint64(14074000));
+    }
+};
+
+QTEST_MAIN(TestTransmit)
+#include "tst_transmit.moc"
