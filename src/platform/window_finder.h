@@ -1,0 +1,36 @@
+#pragma once
+// Finding a running digital-mode program (WSJT-X, JTDX, MSHV, JT65-HF), to
+// which the program gives up the serial port. On a desktop with an X11
+// display the visible top-level windows' titles are looked at; without one,
+// the names of the running processes.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace platform {
+
+// True when the upper-cased text contains "WSJT", "JTDX", "MSHV" or "JT65".
+bool isDigimodeTitle(const QString& title);
+
+class WindowFinder
+{
+public:
+    virtual ~WindowFinder() = default;
+    // True when a digital-mode program's window is visible (or, without a
+    // display, when such a program runs).
+    virtual bool digimodeWindowVisible() = 0;
+};
+
+// The titles of the visible top-level windows of the X11 display named by
+// DISPLAY. ok is false when no display could be opened.
+QStringList visibleX11WindowTitles(bool* ok = nullptr);
+
+// The names of the running processes: each one's /proc/<pid>/comm and the
+// file name of its argv[0].
+QStringList runningProcessNames();
+
+// The finder of this computer: X11 when a display opens, processes otherwise.
+std::unique_ptr<WindowFinder> makeSystemWindowFinder();
+
+} // namespace platform

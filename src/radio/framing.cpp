@@ -1,0 +1,126 @@
+#include "radio/framing.h"
+
+namespace framing {
+
+const QByteArray PollStart = QByteArrayLiteral("PS1;");
+const QByteArray IdentStart = QByteArrayLiteral("PS1");
+const QByteArray RadioOffStart = QByteArrayLiteral("PS0");
+
+const QList<QByteArray>& pollFrameEnds()
+{
+    static const QList<QByteArray> ends{";EX1410;", ";EX1411;", ";EX1412;", ";EX1413;", ";EX1414;"};
+    return ends;
+}
+
+const QList<QByteArray>& identFrameEnds()
+{
+    static const QList<QByteArray> ends{";ID0670;", ";ID0570;"};
+    return ends;
+}
+
+const QList<QByteArray>& semicolonEnd()
+{
+    static const QList<QByteArray> ends{";"};
+    return ends;
+}
+
+const QList<QByteArray>& semicolonNulEnd()
+{
+    static const QList<QByteArray> ends{QByteArray(";\0", 2)};
+    return ends;
+}
+
+qsizetype PosFrom(const QByteArray& sub, const QByteArray& s, qsizetype start)
+{
+    if (sub.isEmpty() || start < 0 || start > s.size())
+        return -1;
+    return s.indexOf(sub, start);
+}
+
+namespace {
+
+qsizetype findStart(const QByteArray& buffer, const QByteArray& start, StartRule rule)
+{
+    qsizetype p = buffer.indexOf(start);
+    if (rule == StartRule::Anywhere)
+        return p;
+    while (p >= 0) {
+        if (p == 0 || buffer.at(p - 1) == ';' || buffer.at(p - 1) == '\0')
+            return p;
+        p = buffer.indexOf(start, p + 1);
+    }
+    return -1;
+}
+
+} // namespace
+
+bool CutFrame(QByteArray& buffer, const QByteArray& start, const QList<QByteArray>& ends,
+              QByteArray& frame, StartRule rule)
+{
+    frame.clear();
+    if (start.isEmpty() || ends.isEmpty())
+        return false;
+    const qsizetype p = findStart(buffer, start, rule);
+    if (p < 0)
+        return false;
+    for (const QByteArray& m : ends) {
+        const qsizetype q = PosFrom(m, buffer, p);
+        if (q >= 0) {
+            const qsizetype len = q + m.size() - p;
+            frame = buffer.mid(p, len);
+            buffer.remove(p, len);
+            return true;
+        }
+    }
+    return false;
+}
+
+void boundBuffer(QByteArray& buffer)
+{
+    if (buffer.size() > MaxUnframedBytes)
+        buffer = buffer.right(KeepBytes);
+}
+
+void cutPollArrival(QByteArray& rxBuffer, const QByteArray& arrival,
+                    const std::function<bool()>& radioNamed,
+                    const std::function<void(const QByteArray& frame)>& onFrame)
+{
+    rxBuffer.append(arrival);
+    QByteArray work = rxBuffer;
+    QByteArray frame;
+
+    auto deliver = [&] {
+        rxBuffer.clear();
+        onFrame(frame);
+    };
+
+    if (radioNamed() && CutFrame(work, PollStart, pollFrameEnds(), frame))
+        deliver();
+    if (CutFrame(work, RadioOffStart, semicolonNulEnd(), frame, StartRule::AnswerBoundary))
+        deliver();
+    if (CutFrame(work, RadioOffStart, semicolonEnd(), frame, StartRule::AnswerBoundary))
+        deliver();
+    if (CutFrame(work, IdentStart, identFrameEnds(), frame))
+        deliver();
+
+    boundBuffer(rxBuffer);
+}
+
+bool cutMemoryReplyArrival(QByteArray& rxBuffer, QByteArray& sprReply, const QByteArray& arrival,
+                           bool radioNamed)
+{
+    rxBuffer.append(arrival);
+    bool cut = false;
+    if (radioNamed) {
+        const qsizetype p = rxBuffer.indexOf("SPR");
+        if (p >= 0 && rxBuffer.size() - p >= 9) {
+            sprReply = rxBuffer.mid(p, 9);
+            rxBuffer.clear();
+            cut = true;
+        }
+    }
+    boundBuffer(rxBuffer);
+    return cut;
+}
+
+} // namespace framing

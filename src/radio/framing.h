@@ -1,0 +1,62 @@
+#pragma once
+// Cutting the radio's answers out of the received bytes. Pure functions over
+// a small state, so the whole receive path can be tested without a port.
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+
+namespace framing {
+
+// Markers of the frames the poll and the identification query produce.
+extern const QByteArray PollStart;      // "PS1;"
+extern const QByteArray IdentStart;     // "PS1"
+extern const QByteArray RadioOffStart;  // "PS0"
+const QList<QByteArray>& pollFrameEnds();    // ";EX1410;" .. ";EX1414;"
+const QList<QByteArray>& identFrameEnds();   // ";ID0670;", ";ID0570;"
+const QList<QByteArray>& semicolonEnd();     // ";"
+const QList<QByteArray>& semicolonNulEnd();  // ";" NUL
+
+// Above this much unframed text the buffer keeps only its last KeepBytes.
+constexpr qsizetype MaxUnframedBytes = 16 * 1024;
+constexpr qsizetype KeepBytes = 4 * 1024;
+
+// First index at or after start where sub occurs in s, -1 when none.
+qsizetype PosFrom(const QByteArray& sub, const QByteArray& s, qsizetype start);
+
+enum class StartRule {
+    Anywhere,
+    // Only at the very start of the buffer or right after ";" or NUL: a
+    // radio-off answer never sits inside another answer's text.
+    AnswerBoundary,
+};
+
+// Cuts the first frame that begins with `start` and ends with the first of
+// `ends` (in list order) found at or after it; the frame is removed from the
+// buffer. Returns false, leaving buffer untouched and frame empty, when the
+// start or every end is missing.
+bool CutFrame(QByteArray& buffer, const QByteArray& start, const QList<QByteArray>& ends,
+              QByteArray& frame, StartRule rule = StartRule::Anywhere);
+
+// Appends one arrival to rxBuffer (the receive accumulator) and tries the
+// four cuts in order (poll frame when the radio has named itself, radio-off
+// with NUL, radio-off, identification), each on what the earlier ones left
+// of a working copy. Every frame empties rxBuffer and is
+// handed to onFrame before the next cut is tried; when onFrame throws, the
+// remaining cuts are skipped and the exception propagates.
+// radioNamed is asked right before the poll cut.
+void cutPollArrival(QByteArray& rxBuffer, const QByteArray& arrival,
+                    const std::function<bool()>& radioNamed,
+                    const std::function<void(const QByteArray& frame)>& onFrame);
+
+// The C4FM window's branch: appends the arrival and, when the radio has
+// named itself and "SPR" with at least eight further bytes is there, takes
+// those nine bytes as sprReply and empties the buffer. Returns true when a
+// reply was cut.
+bool cutMemoryReplyArrival(QByteArray& rxBuffer, QByteArray& sprReply, const QByteArray& arrival,
+                           bool radioNamed);
+
+// Applies the bound on unframed text.
+void boundBuffer(QByteArray& buffer);
+
+} // namespace framing

@@ -1,0 +1,111 @@
+#include "radio/port_handover.h"
+
+#include "app/tform1.h"
+#include "radio/radio_port.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <thread>
+
+namespace {
+PortHandOver* g_current = nullptr;
+}
+
+PortHandOver::PortHandOver() : PortHandOver(Options{}) {}
+
+PortHandOver::PortHandOver(Options options) : m_options(options)
+{
+    if (g_current || !Form1 || Form1->closing() || delaysAborted())
+        return;
+    m_form = Form1;
+    m_formAlive = Form1->RadioLifeToken;
+    m_held = true;
+    g_current = this;
+    take();
+}
+
+PortHandOver::~PortHandOver()
+{
+    giveBack();
+}
+
+bool PortHandOver::leased() { return g_current != nullptr; }
+
+void PortHandOver::take()
+{
+    TForm1* f = m_form;
+    f->Listen->stop();
+    if (m_options.stopParsingBeforeWait)
+        f->RxParsingEnabled = 0;
+    m_ready = DelayWithMessages(m_options.waitMs, m_options.pumpIntervalMs);
+    if (m_formAlive.expired())
+        return;
+
+    RadioPort* port = f->Comport2a;
+    if (m_ready && port && port->isOpen()) {
+        port->readAllBuffered();
+        // Keep draining until the line has been quiet for a while: at 4800
+        // baud a poll answer can still be arriving after the fixed wait.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastData = 0;
+        qint64 lastPump = 0;
+        while (port->isOpen() && clock.elapsed() - lastData < m_options.quietMs
+               && clock.elapsed() < m_options.maxDrainMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!port->readAllBuffered().isEmpty())
+                lastData = clock.elapsed();
+            if (clock.elapsed() - lastPump >= m_options.pumpIntervalMs) {
+                lastPump = clock.elapsed();
+                // The receive handler must not take the reply's bytes while
+                // messages are processed here.
+                f->RxParsingEnabled = 0;
+                QCoreApplication::processEvents();
+                if (m_formAlive.expired() || delaysAborted()) {
+                    m_ready = false;
+                    return;
+                }
+            }
+        }
+    }
+    f->RxParsingEnabled = 0;
+    // Whatever the receive handler kept of an unfinished poll answer is
+    // stale now; joined to the next answer it would make a false frame.
+    f->RxBuffer.clear();
+    if (m_options.clearWorkFrame)
+        f->WorkFrame.clear();
+}
+
+QByteArray PortHandOver::exchange(const QByteArray& command, int waitMs)
+{
+    if (!m_held || m_formAlive.expired())
+        return {};
+    return TimedExchange(m_form->Comport2a, command, waitMs, m_options.pumpIntervalMs);
+}
+
+void PortHandOver::giveBack()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (g_current == this)
+        g_current = nullptr;
+    if (m_formAlive.expired())
+        return;
+    m_form->RxParsingEnabled = 1;
+    if (m_form->RadioConnected && !m_form->closing() && !delaysAborted())
+        m_form->Listen->start();
+}
+
+bool TForm1::portLeased() const { return PortHandOver::leased(); }
+
+QByteArray TimedExchange(RadioPort* port, const QByteArray& command, int waitMs, int pumpIntervalMs)
+{
+    if (!port)
+        return {};
+    port->writeCommand(command);
+    DelayWithMessages(waitMs, pumpIntervalMs);
+    return port->readAllBuffered();
+}

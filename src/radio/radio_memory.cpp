@@ -1,0 +1,99 @@
+#include "radio/radio_memory.h"
+
+#include "radio/delay.h"
+#include "radio/radio_port.h"
+
+namespace radiomem {
+
+quint8 MemoryChecksum(const QByteArray& bytes)
+{
+    unsigned sum = 0;
+    for (char c : bytes)
+        sum += quint8(c);
+    return quint8(sum & 0xFF);
+}
+
+QByteArray memoryReadRequest(quint16 address)
+{
+    QByteArray r("SPR");
+    r.append(char(address >> 8));
+    r.append(char(address & 0xFF));
+    r.append(char(MemoryChecksum(r)));
+    r.append(';');
+    return r;
+}
+
+QByteArray memoryWriteRequest(quint16 address, quint8 data, quint8 dataNext)
+{
+    QByteArray r("SPW");
+    r.append(char(address >> 8));
+    r.append(char(address & 0xFF));
+    r.append(char(data));
+    r.append(char(dataNext));
+    r.append(char(MemoryChecksum(r)));
+    r.append(';');
+    return r;
+}
+
+bool isMemoryReadReply(const QByteArray& reply)
+{
+    return reply.size() == 9 && reply.startsWith("SPR") && reply.at(8) == ';';
+}
+
+void checkWriteAck(const QByteArray& reply)
+{
+    if (reply.size() != 2)
+        throw RadioMemoryError(IncompleteResponse);
+    if (reply.at(0) != 'A')
+        throw RadioMemoryError(NegativeAck);
+    if (reply.at(1) != ';')
+        throw RadioMemoryError(BadResponseFormat);
+}
+
+ChannelBit channelBit(int channel)
+{
+    if (channel < 1 || channel > 100)
+        throw RadioMemoryError(InvalidChannel);
+    return {quint16(ChannelBitmapAddress + (channel - 1) / 8), (channel - 1) % 8};
+}
+
+} // namespace radiomem
+
+using namespace radiomem;
+
+void SendRadioMemoryRead(RadioPort* port, quint16 address)
+{
+    if (port)
+        port->writeCommand(memoryReadRequest(address));
+}
+
+void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
+                      const QByteArray& dataNext, int pumpIntervalMs)
+{
+    if (address < 0 || address > 32767)
+        throw RadioMemoryError(InvalidAddress);
+    if (data.size() != 1)
+        throw RadioMemoryError(DataNotSingle);
+    if (dataNext.size() != 1)
+        throw RadioMemoryError(DataNextNotSingle);
+    if (port)
+        port->writeCommand(memoryWriteRequest(quint16(address), quint8(data.at(0)), quint8(dataNext.at(0))));
+    DelayWithMessages(50, pumpIntervalMs);
+    checkWriteAck(port ? port->readAllBuffered() : QByteArray());
+}
+
+void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs)
+{
+    const ChannelBit where = channelBit(channel);
+    SendRadioMemoryRead(port, where.address);
+    DelayWithMessages(50, pumpIntervalMs);
+    const QByteArray reply = port ? port->readAllBuffered() : QByteArray();
+    // Anything but a proper reply (a "?;", a stale poll answer, a cut-off
+    // reply) must not be taken for the two bytes: writing them back would
+    // mark other channels as in use or empty.
+    if (!isMemoryReadReply(reply))
+        throw RadioMemoryError(InvalidResponseLength);
+    const quint8 d0 = quint8(replyData0(reply) & ~(1u << where.bit));
+    const quint8 d1 = replyData1(reply);
+    WriteRadioMemory(port, where.address, QByteArray(1, char(d0)), QByteArray(1, char(d1)), pumpIntervalMs);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The radio-memory protocol: SPR reads and SPW writes of two bytes of the
+// transceiver's internal memory, with the check byte and the fixed error
+// messages the callers show. Frames are bytes: address, data and check
+// byte may be anything from 0x00 to 0xFF, ";" included.
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+class RadioPort;
+
+namespace radiomem {
+
+// The messages the routines fail with; callers show them as they are.
+inline constexpr const char* InvalidAddress = "Invalid address";
+inline constexpr const char* DataNotSingle = "Data must be a single character";
+inline constexpr const char* DataNextNotSingle = "Data_next must be a single character";
+inline constexpr const char* IncompleteResponse = "Incomplete response";
+inline constexpr const char* NegativeAck = "Negative acknowledgement";
+inline constexpr const char* BadResponseFormat = "Bad response format";
+inline constexpr const char* InvalidChannel = "Invalid channel number";
+inline constexpr const char* InvalidResponseLength = "Invalid response length";
+
+struct RadioMemoryError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+    QString message() const { return QString::fromLatin1(what()); }
+};
+
+// Address of the byte that holds channel 1's in-use bit; one bit per channel.
+constexpr int ChannelBitmapAddress = 0x3229;
+// First channel block (with its skip flag), 96 bytes per channel.
+constexpr int ChannelBlockAddress = 0x3249;
+
+// The low 8 bits of the sum of the bytes.
+quint8 MemoryChecksum(const QByteArray& bytes);
+
+// "SPR", high byte, low byte, check byte, ";" (7 bytes).
+QByteArray memoryReadRequest(quint16 address);
+// "SPW", high, low, data, data_next, check byte, ";" (9 bytes).
+QByteArray memoryWriteRequest(quint16 address, quint8 data, quint8 dataNext);
+
+// A read reply counts only as 9 bytes starting "SPR" and ending ";".
+bool isMemoryReadReply(const QByteArray& reply);
+// The two memory bytes of a valid read reply (bytes 6 and 7).
+inline quint8 replyData0(const QByteArray& reply) { return quint8(reply.at(5)); }
+inline quint8 replyData1(const QByteArray& reply) { return quint8(reply.at(6)); }
+
+// Throws RadioMemoryError unless the reply is exactly "A;".
+void checkWriteAck(const QByteArray& reply);
+
+struct ChannelBit
+{
+    quint16 address;
+    int bit;
+};
+// Where channel 1..100's in-use bit lies; throws "Invalid channel number".
+ChannelBit channelBit(int channel);
+
+} // namespace radiomem
+
+// Writes the read request in one write; the caller takes the reply.
+void SendRadioMemoryRead(RadioPort* port, quint16 address);
+
+// Writes two bytes at address and requires the radio's "A;" 50 ms later.
+// data and dataNext must be one byte each. Every failure is thrown as
+// radiomem::RadioMemoryError; the caller decides what the user sees.
+// pumpIntervalMs is the calling window's message-pumping interval.
+void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
+                      const QByteArray& dataNext, int pumpIntervalMs);
+
+// Marks a memory channel as not in use: reads the bitmap byte pair, clears
+// the channel's bit and writes the pair back. Nothing is written unless the
+// read gave a proper reply.
+void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs);

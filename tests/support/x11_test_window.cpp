@@ -1,0 +1,43 @@
+#include "support/x11_test_window.h"
+
+#include <X11/Xlib.h>
+
+X11TestWindow::X11TestWindow() = default;
+
+X11TestWindow::~X11TestWindow()
+{
+    auto* d = static_cast<Display*>(m_display);
+    if (!d)
+        return;
+    if (m_window)
+        XDestroyWindow(d, m_window);
+    XCloseDisplay(d);
+}
+
+bool X11TestWindow::create(const QString& title)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    auto* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    m_display = d;
+    m_window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 80, 40, 0, 0, 0);
+    XStoreName(d, m_window, title.toUtf8().constData());
+    XSync(d, False);
+    return true;
+}
+
+void X11TestWindow::map()
+{
+    auto* d = static_cast<Display*>(m_display);
+    XMapWindow(d, m_window);
+    XSync(d, False);
+}
+
+void X11TestWindow::unmap()
+{
+    auto* d = static_cast<Display*>(m_display);
+    XUnmapWindow(d, m_window);
+    XSync(d, False);
+}

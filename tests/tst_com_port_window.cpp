@@ -1,0 +1,270 @@
+// The COM Port window: the connection-type test, the raw terminal, the baud
+// menu, the port hand-over they use, and the serial devices list.
+
+#include "app/forms.h"
+#include "platform/window_finder.h"
+#include "radio/connection.h"
+#include "radio/port_handover.h"
+#include "radio/radio_port.h"
+#include "radio/serial_devices_window.h"
+#include "support/sim_fixture.h"
+#include "widgets/label.h"
+#include "widgets/speed_button.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+class NoDigimode : public platform::WindowFinder
+{
+public:
+    bool digimodeWindowVisible() override { return false; }
+};
+
+} // namespace
+
+class TestComPortWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimFixture> fx;
+
+    bool startConnected()
+    {
+        fx->startProgram(QStringLiteral("Last%20BaudRate=br_38400\n"));
+        return fx->connectAndIdentify();
+    }
+
+    // Connected, with the test that follows every Connect finished.
+    bool startConnectedAndTested()
+    {
+        if (!startConnected())
+            return false;
+        return QTest::qWaitFor([] {
+            return !Form1->ConnectionType.isEmpty() && !Form8->Timer_test_RS->isActive()
+                   && !PortHandOver::leased();
+        }, 5000);
+    }
+
+private slots:
+    void init()
+    {
+        connection::setWindowFinder(std::make_unique<NoDigimode>());
+        connection::setProgramExit([](int) {});
+        fx = std::make_unique<SimFixture>();
+    }
+
+    void cleanup()
+    {
+        fx.reset();
+        connection::setWindowFinder(nullptr);
+        connection::setProgramExit(nullptr);
+    }
+
+    void connectionType_data()
+    {
+        QTest::addColumn<int>("connection");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("USB") << int(radiosim::Connection::Usb) << true << "USB" << "USB";
+        QTest::newRow("RS-232") << int(radiosim::Connection::Rs232) << true << "RS232" << "RS232";
+        QTest::newRow("silent") << int(radiosim::Connection::Usb) << false << " invalid port" << "Invalid port";
+    }
+
+    void connectionType()
+    {
+        QFETCH(int, connection);
+        QFETCH(bool, answers);
+        QFETCH(QString, label);
+        QFETCH(QString, type);
+        QVERIFY(startConnectedAndTested());
+        fx->radio.setConnection(radiosim::Connection(connection));
+        if (!answers)
+            fx->radio.setDropAnswers(true);
+        Form1->ConnectionType.clear();
+        Form8->Timer_test_RS->start();
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->ConnectionType, type, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form8->Label64->isVisibleTo(Form8), 2000);
+        QCOMPARE(Form8->Label64->text(), label);
+        // The poll has its port back.
+        QVERIFY(!PortHandOver::leased());
+        QCOMPARE(Form1->RxParsingEnabled, 1);
+        QVERIFY(Form1->Listen->isActive());
+        QVERIFY(!Form8->Timer_test_RS->isActive());
+    }
+
+    void connectionTestWaitsForAnotherOwner()
+    {
+        QVERIFY(startConnectedAndTested());
+        Form1->ConnectionType.clear();
+        Form8->Timer_test_RS->start();
+        {
+            PortHandOver lease;
+            QVERIFY(lease.held());
+            QTest::qWait(1300);
+            // The test found the port taken and will try again.
+            QVERIFY(Form8->Timer_test_RS->isActive());
+            QCOMPARE(Form1->ConnectionType, QString());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->ConnectionType, QStringLiteral("USB"), 4000);
+    }
+
+    void disconnectStopsThePendingTest()
+    {
+        QVERIFY(startConnectedAndTested());
+        // As right after Connect: the test is due in a second.
+        Form8->Timer_test_RS->start();
+        Form1->Button4Click();
+        QVERIFY(!Form8->Timer_test_RS->isActive());
+        QTest::qWait(1300);
+        QCOMPARE(Form1->ConnectionType, QString());
+        QCOMPARE(Form8->Label64->text(), QString());
+    }
+
+    void terminalShowsTheExchange()
+    {
+        QVERIFY(startConnectedAndTested());
+        QVERIFY(Form1->Listen->isActive());
+        Form8->Edit4->clear();
+        QTest::keyClicks(Form8->Edit4, QStringLiteral("fa;"));
+        QCOMPARE(Form8->Edit4->text(), QStringLiteral("FA;"));
+        QTest::mouseClick(Form8->SpeedButton8, Qt::LeftButton);
+        QCOMPARE(Form8->Memo1->toPlainText(), QStringLiteral("Tx: FA;\nRx: FA014074000;"));
+        QCOMPARE(Form1->RxParsingEnabled, 1);
+        QVERIFY(Form1->Listen->isActive());
+        QVERIFY(!PortHandOver::leased());
+        // Enter does the same.
+        Form8->Memo1->clear();
+        QTest::keyClick(Form8->Edit4, Qt::Key_Return);
+        QCOMPARE(Form8->Memo1->toPlainText(), QStringLiteral("Tx: FA;\nRx: FA014074000;"));
+    }
+
+    void terminalIsRefusedWhileThePortIsTaken()
+    {
+        QVERIFY(startConnectedAndTested());
+        PortHandOver lease;
+        QVERIFY(lease.held());
+        const int from = int(fx->radio.log().size());
+        Form8->Edit4->setText(QStringLiteral("ID;"));
+        Form8->Memo1->setPlainText(QStringLiteral("before"));
+        Form8->SpeedButton8Click();
+        QCOMPARE(Form8->Memo1->toPlainText(), QStringLiteral("before"));
+        QTest::qWait(100);
+        QVERIFY(!fx->radio.loggedCommands().mid(from).contains("ID;"));
+    }
+
+    void leaseIsGivenBackOnEveryPath()
+    {
+        QVERIFY(startConnectedAndTested());
+        try {
+            PortHandOver lease;
+            QVERIFY(lease.ready());
+            QCOMPARE(Form1->RxParsingEnabled, 0);
+            QVERIFY(!Form1->Listen->isActive());
+            QVERIFY(Form1->portLeased());
+            // A second lease is refused and changes nothing.
+            PortHandOver second;
+            QVERIFY(!second.held());
+            throw std::runtime_error("the tool failed");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(!Form1->portLeased());
+        QCOMPARE(Form1->RxParsingEnabled, 1);
+        QVERIFY(Form1->Listen->isActive());
+
+        // Given back after the connection was closed: the poll stays off.
+        {
+            PortHandOver lease;
+            QVERIFY(lease.ready());
+            Form1->Button4Click();
+        }
+        QVERIFY(!Form1->Listen->isActive());
+        QVERIFY(!Form1->portLeased());
+    }
+
+    void leaseDrainsTheTailOfASlowAnswer()
+    {
+        QVERIFY(startConnectedAndTested());
+        // A slow line: each answer starts late and arrives in pieces.
+        fx->radio.setAnswerDelayMs(40);
+        fx->radio.setFragmentAnswers(true);
+        const int from = int(fx->radio.log().size());
+        QVERIFY(fx->waitForCommand("EX141;", from, 3000) >= 0);
+        // Taken while that poll's answer is still to come, with no fixed wait.
+        PortHandOver::Options o;
+        o.waitMs = 0;
+        PortHandOver lease(o);
+        QVERIFY(lease.ready());
+        fx->radio.setAnswerDelayMs(0);
+        fx->radio.setFragmentAnswers(false);
+        QCOMPARE(lease.exchange("ID;", 150), QByteArray("ID0670;"));
+    }
+
+    void baudMenuAndShow()
+    {
+        QVERIFY(startConnected());
+        Form8->show();
+        QVERIFY(Form8->MenuItem5->isChecked());
+        QCOMPARE(Form8->MenuItem5->text(), QStringLiteral("br_38400 (FPS: 8)"));
+        QCOMPARE(Form8->Label56->text(), QStringLiteral("38400bps"));
+        QCOMPARE(Form8->Edit1->text(), fx->portPath());
+        QVERIFY(!Form8->Button5->isEnabled());
+        QVERIFY(Form8->Button4->isEnabled());
+        QCOMPARE(Form8->ListBox1->currentItem()->text(), fx->portPath());
+        QVERIFY(Form8->Label57->text().startsWith(QStringLiteral("The highest port speed is recommended")));
+
+        Form8->MenuItem3->trigger();
+        QVERIFY(Form8->MenuItem3->isChecked() && !Form8->MenuItem5->isChecked());
+        QCOMPARE(Form8->Label56->text(), QStringLiteral("9600bps"));
+        QVERIFY(Form1->MenuItem3->isChecked());
+        QCOMPARE(Form1->Listen->interval(), 535);
+        QCOMPARE(Form1->Comport2a->baudRate(), 9600);
+        Form8->hide();
+    }
+
+    void portChoiceKeepsTheCaseOfTheName()
+    {
+        fx->startProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->ListBox1->count() > 0, 3000);
+        Form8->show();
+        Form8->Edit1->setText(QStringLiteral("/dev/ttyACM0"));
+        QTest::keyClicks(Form8->Edit1, QStringLiteral("x"));
+        QCOMPARE(Form8->Edit1->text(), QStringLiteral("/dev/ttyACM0x"));
+        const auto items = Form8->ListBox1->findItems(fx->portPath(), Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        Form8->ListBox1->setCurrentItem(items.first());
+        Form8->ListBox1Click();
+        QCOMPARE(Form8->Edit1->text(), fx->portPath());
+        QCOMPARE(Form1->Edit1->text(), fx->portPath());
+        QVERIFY(Form8->portHint() && Form8->portHint()->isVisible());
+        Form8->Timer_HideHintTimer();
+        QVERIFY(!Form8->portHint());
+        Form8->hide();
+    }
+
+    void serialDevicesAreListed()
+    {
+        SerialDevicesWindow w;
+        QTableWidget* t = w.table();
+        int row = -1;
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (t->item(r, 0)->text() == fx->portPath())
+                row = r;
+        QVERIFY(row >= 0);
+        QCOMPARE(t->item(row, 4)->text(), QStringLiteral("yes"));
+    }
+};
+
+QTEST_MAIN(TestComPortWindow)
+#include "tst_com_port_window.moc"

@@ -1,0 +1,342 @@
+// Connect, poll, baud items, the port watch with a pulled cable, Disconnect
+// with a keyed transmitter, the watchdog, and the digital-mode hand-over,
+// against the simulated radio.
+
+#include "app/forms.h"
+#include "platform/window_finder.h"
+#include "radio/connection.h"
+#include "radio/port_handover.h"
+#include "radio/radio_port.h"
+#include "support/sim_fixture.h"
+#include "support/x11_test_window.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+
+namespace {
+
+bool g_digimodeVisible = false;
+int g_exitCode = -1;
+
+class FakeFinder : public platform::WindowFinder
+{
+public:
+    bool digimodeWindowVisible() override { return g_digimodeVisible; }
+};
+
+const QString Warning = QStringLiteral("  Warning: COM Port removed - waiting for COM Port)");
+
+speed_t lineSpeed(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    termios t{};
+    const speed_t s = ::tcgetattr(fd, &t) == 0 ? cfgetospeed(&t) : 0;
+    ::close(fd);
+    return s;
+}
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimFixture> fx;
+
+    bool startConnected(const QString& ini = QStringLiteral("Last%20BaudRate=br_38400\n"))
+    {
+        fx->startProgram(ini);
+        return fx->connectAndIdentify();
+    }
+
+    // Index and time of every logged occurrence of a command.
+    QList<qint64> timesOf(const QByteArray& command, int from = 0) const
+    {
+        QList<qint64> out;
+        const auto log = fx->radio.log();
+        for (size_t i = size_t(from); i < log.size(); ++i)
+            if (log[i].command == command)
+                out << log[i].msSinceStart;
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        g_digimodeVisible = false;
+        g_exitCode = -1;
+        connection::setWindowFinder(std::make_unique<FakeFinder>());
+        connection::setProgramExit([](int code) { g_exitCode = code; });
+        fx = std::make_unique<SimFixture>();
+    }
+
+    void cleanup()
+    {
+        fx.reset();
+        connection::setWindowFinder(nullptr);
+        connection::setProgramExit(nullptr);
+    }
+
+    void connectIdentifiesAndPollsAtTheChosenRate()
+    {
+        QVERIFY(startConnected());
+        const QList<QByteArray> cmds = fx->radio.loggedCommands();
+        QVERIFY(cmds.size() >= 2);
+        QCOMPARE(cmds[0], QByteArray("PS;"));
+        QCOMPARE(cmds[1], QByteArray("ID;"));
+        QVERIFY(Form1->Listen->isActive());
+        QCOMPARE(Form1->Listen->interval(), 140);
+        QCOMPARE(Form1->RxParsingEnabled, 1);
+        QVERIFY(!Form1->Button5->isVisibleTo(Form1));
+        QVERIFY(Form1->Button4->isEnabled());
+
+        // Once named, every tick writes the whole poll query (measured after
+        // the connection-type test has given the port back).
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->ConnectionType, QStringLiteral("USB"), 5000);
+        const int from = int(fx->radio.log().size());
+        QTest::qWait(1200);
+        const QList<qint64> ticks = timesOf("EX141;", from);
+        QVERIFY2(ticks.size() >= 5, qPrintable(QString::number(ticks.size())));
+        QList<qint64> gaps;
+        for (int i = 1; i < ticks.size(); ++i)
+            gaps << ticks[i] - ticks[i - 1];
+        std::sort(gaps.begin(), gaps.end());
+        const qint64 median = gaps[gaps.size() / 2];
+        QVERIFY2(median >= 110 && median <= 200, qPrintable(QString::number(median)));
+        QVERIFY(timesOf("MT001;", from).size() >= 5 || !Form1->CurrentMemoryChannel.isEmpty());
+    }
+
+    void answersThatDoNotDecodeAreDroppedQuietly()
+    {
+        QVERIFY(startConnected());
+        // Digits turned into letters make the decoder refuse the frames.
+        fx->radio.setGarbleDigits(true);
+        QTest::qWait(700);
+        QVERIFY(fx->recorder.shown.isEmpty());
+        fx->radio.setGarbleDigits(false);
+        fx->radio.withState([](radiosim::RadioState& s) { s.vfoA.frequency = 7074000; });
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->LastReply.contains("FA007074000;"), 3000);
+        QVERIFY(Form1->RxBuffer.size() < 4096);
+    }
+
+    void pollQueryTakesOnlyAThreeDigitChannel()
+    {
+        fx->startProgram();
+        Form1->CurrentMemoryChannel = QStringLiteral("042");
+        QVERIFY(Form1->PollQuery().contains("LK;MT042;CN00;"));
+        QCOMPARE(Form1->PollQuery().count(';'), 43);
+        Form1->CurrentMemoryChannel = QStringLiteral("1;PS0");
+        QVERIFY(Form1->PollQuery().contains("LK;MT001;CN00;"));
+        QCOMPARE(Form1->PollQuery().count(';'), 43);
+        Form1->CurrentMemoryChannel.clear();
+        QVERIFY(Form1->PollQuery().startsWith("PS;FA;SM0;PC;AG0;RG0;SC;IF;LK;MT001;"));
+        QVERIFY(Form1->PollQuery().endsWith(";NB0;GT0;EX141;"));
+    }
+
+    void baudItemAppliesToTheOpenPortAtOnce()
+    {
+        QVERIFY(startConnected());
+        QCOMPARE(lineSpeed(fx->portPath()), speed_t(B38400));
+        Form1->MenuItem4->trigger();
+        QCOMPARE(lineSpeed(fx->portPath()), speed_t(B19200));
+        QCOMPARE(Form1->Listen->interval(), 270);
+        QVERIFY(Form1->Listen->isActive());
+        QCOMPARE(Form1->BaudRateName, QStringLiteral("br_19200"));
+        QVERIFY(Form1->MenuItem4->isChecked() && !Form1->MenuItem5->isChecked());
+        QVERIFY(Form8->MenuItem4->isChecked() && !Form8->MenuItem5->isChecked());
+        // The radio answers again once its own rate matches.
+        fx->radio.setBaud(19200);
+        const int from = int(fx->radio.log().size());
+        QVERIFY(fx->waitForCommand("EX141;", from) >= 0);
+    }
+
+    void pulledCableIsWatchedAndReopened()
+    {
+        QVERIFY(startConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->ConnectionType, QStringLiteral("USB"), 5000);
+        fx->radio.pullCable();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->windowTitle().endsWith(Warning), 5000);
+        QVERIFY(Form1->Listen->isActive());
+        QVERIFY(Form1->RadioConnected);
+
+        QVERIFY(!fx->radio.plugCable().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Comport2a->isOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->windowTitle().contains(QStringLiteral(" - connected to FT-991A via USB")),
+                                 5000);
+        const int from = int(fx->radio.log().size());
+        QVERIFY(fx->waitForCommand("EX141;", from) >= 0);
+    }
+
+    void disconnectReleasesTheTransmitter_data()
+    {
+        QTest::addColumn<bool>("mox");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<qint64>("saved");
+        QTest::addColumn<QByteArray>("release");
+        QTest::addColumn<bool>("restores");
+        QTest::newRow("PTT, split") << false << true << qint64(7100000) << QByteArray("TX0;") << true;
+        QTest::newRow("PTT, split, nothing saved") << false << true << qint64(0) << QByteArray("TX0;") << false;
+        QTest::newRow("PTT, no split") << false << false << qint64(7100000) << QByteArray("TX0;") << false;
+        QTest::newRow("MOX, split") << true << true << qint64(7100000) << QByteArray("MX0;") << true;
+    }
+
+    void disconnectReleasesTheTransmitter()
+    {
+        QFETCH(bool, mox);
+        QFETCH(bool, split);
+        QFETCH(qint64, saved);
+        QFETCH(QByteArray, release);
+        QFETCH(bool, restores);
+        QVERIFY(startConnected());
+        // Quiet the poll so that no answer changes the buttons meanwhile.
+        Form1->Listen->stop();
+        QTest::qWait(300);
+        // Keyed by the panel, with Split on when a receive frequency was saved.
+        (mox ? Form1->SpeedButton50 : Form1->SpeedButton43)->setOn(true);
+        Form1->SpeedButton49->setOn(split);
+        TForm1::PttRelease& track = mox ? Form1->MoxRelease : Form1->CatRelease;
+        track.keyed = true;
+        track.splitRx = split ? saved : 0;
+        const int from = int(fx->radio.log().size());
+
+        Form1->Button4Click();
+        QVERIFY(!Form1->Comport2a->isOpen());
+        const QList<qint64> released = timesOf(release, from);
+        QCOMPARE(released.size(), 1);
+        const QList<qint64> restored = timesOf("FA007100000;", from);
+        QCOMPARE(restored.size(), restores ? 1 : 0);
+        if (restores)
+            QVERIFY2(restored[0] - released[0] >= 280, qPrintable(QString::number(restored[0] - released[0])));
+        for (const QByteArray& c : fx->radio.loggedCommands().mid(from))
+            QVERIFY2(!c.startsWith("FA0") || restores, c.constData());
+
+        // The panel reset follows; the program is Disconnected again.
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Button5->isEnabled(), 1000);
+        QVERIFY(Form1->Button5->isVisibleTo(Form1));
+        QVERIFY(!Form1->Button4->isEnabled());
+        QVERIFY(!Form1->SpeedButton43->isOn() && !Form1->SpeedButton50->isOn());
+        QVERIFY(Form1->ConnectionType.isEmpty());
+        QVERIFY(!Form8->Timer_test_RS->isActive());
+        QCOMPARE(g_exitCode, -1);
+    }
+
+    void portWatchLeavesADisconnectedPortClosed()
+    {
+        QVERIFY(startConnected());
+        Form1->Button4Click();
+        QVERIFY(!Form1->Comport2a->isOpen());
+        // A tick between the close and the panel reset.
+        QVERIFY(Form1->Timer_Rozlaczenie->isActive());
+        Form1->COMSeekerTimer();
+        QVERIFY(!Form1->Comport2a->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Button5->isEnabled(), 1000);
+        Form1->COMSeekerTimer();
+        QVERIFY(!Form1->Comport2a->isOpen());
+        QVERIFY(!Form1->Listen->isActive());
+    }
+
+    void connectWithoutPortsDoesNothing()
+    {
+        fx->startProgram();
+        Form1->COMSeeker->stop();
+        Form1->ListBox1->clear();
+        Form1->Button5Click();
+        QVERIFY(!Form1->Comport2a->isOpen());
+        QVERIFY(!Form1->Listen->isActive());
+        QVERIFY(fx->recorder.shown.isEmpty());
+        QTest::qWait(200);
+        QVERIFY(fx->radio.loggedCommands().isEmpty());
+    }
+
+    void connectToAMissingPortSaysSo()
+    {
+        fx->startProgram();
+        Form1->COMSeeker->stop();
+        Form1->ListBox1->addItem(QStringLiteral("/nonexistent/ttyCAT9"));
+        Form1->Edit1->setText(QStringLiteral("/nonexistent/ttyCAT9"));
+        Form1->Button5Click();
+        QCOMPARE(fx->recorder.shown.size(), 1);
+        QVERIFY(fx->recorder.shown[0].startsWith(QStringLiteral("Could not connect to the selected COM port.\r\n")));
+        QVERIFY(!Form1->Listen->isActive());
+        QVERIFY(Form1->Button5->isEnabled());
+        QVERIFY(!Form1->RadioConnected);
+    }
+
+    void watchdogEndsTheProgramWithAFailure()
+    {
+        fx->startProgram();
+        Form1->Edit3->setText(QStringLiteral("77"));
+        Form1->Button4->setEnabled(false);
+        Form1->Button5->setEnabled(false);
+        Form1->Timer_disconnectTimer();
+        QCOMPARE(g_exitCode, 1);
+        QCOMPARE(fx->recorder.shown, QStringList{QStringLiteral("Disconnection error. The program will close.")});
+        // The settings were stored before the end.
+        QSettings stored(fx->settingsPath(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("TOT Time")).toString(), QStringLiteral("77"));
+    }
+
+    void digitalModeProgramTakesThePortOncePerConnection()
+    {
+        QVERIFY(startConnected());
+        g_digimodeVisible = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 2000);
+        QCOMPARE(Form1->DigimodeYieldDone, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Button5->isEnabled(), 1000);
+        // While the program stays visible, a new connection is given up again.
+        Form1->Button5Click();
+        QVERIFY(Form1->Comport2a->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Button5->isEnabled(), 1000);
+        QCOMPARE(g_exitCode, -1);
+    }
+
+    void digitalModeWatchWaitsForAToolsDialogue()
+    {
+        QVERIFY(startConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->ConnectionType, QStringLiteral("USB"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!PortHandOver::leased(), 3000);
+        {
+            PortHandOver lease;
+            QVERIFY(lease.ready());
+            g_digimodeVisible = true;
+            QTest::qWait(400);
+            QVERIFY(Form1->Comport2a->isOpen());
+            QCOMPARE(Form1->DigimodeYieldDone, 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 2000);
+    }
+
+    void systemFinderSeesX11WindowTitles()
+    {
+        QVERIFY(platform::runningProcessNames().contains(QStringLiteral("tst_connection")));
+        QVERIFY(platform::isDigimodeTitle(QStringLiteral("wsjt-x   v2.6.1")));
+        QVERIFY(!platform::isDigimodeTitle(QStringLiteral("Corvane (v3.04)")));
+        X11TestWindow window;
+        if (!window.create(QStringLiteral("jtdx  by UA3DJY")))
+            QSKIP("no X11 display");
+        auto finder = platform::makeSystemWindowFinder();
+        QVERIFY(!finder->digimodeWindowVisible());
+        window.map();
+        QTRY_VERIFY_WITH_TIMEOUT(finder->digimodeWindowVisible(), 3000);
+        window.unmap();
+        QTRY_VERIFY_WITH_TIMEOUT(!finder->digimodeWindowVisible(), 3000);
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"

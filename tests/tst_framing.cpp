@@ -1,0 +1,215 @@
+// Cutting the radio's answers out of the received bytes, and the wait that
+// keeps the window alive.
+
+#include "radio/delay.h"
+#include "radio/framing.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace framing;
+
+namespace {
+
+const QByteArray Poll =
+    "PS1;FA014074000;SM0000;PC100;AG0040;RG0255;SC0;IF001014074000+000000200000;LK0;"
+    "MT00114507400000+000000004000000        ;CN01000;CN00000;NA00;RM5000;RM4000;RM8194;RM6000;"
+    "BY00;AG0040;RG0255;MX0;RM5000;RM4000;RM8194;RM6000;TX0;RA00;PA00;BC00;CO010100;CO00000;"
+    "NR00;BP01010;BP00000;RL001;IS0+0000;SH008;AC000;SQ0000;NB00;GT004;EX1410;";
+
+QByteArray nul(const char* text, qsizetype n) { return QByteArray(text, n); }
+
+struct Result
+{
+    QList<QByteArray> frames;
+    QByteArray rest;
+};
+
+Result feed(const QList<QByteArray>& arrivals, bool named, QByteArray start = {})
+{
+    QByteArray buffer = start;
+    Result r;
+    for (const QByteArray& a : arrivals)
+        cutPollArrival(buffer, a, [named] { return named; }, [&](const QByteArray& f) { r.frames << f; });
+    r.rest = buffer;
+    return r;
+}
+
+} // namespace
+
+class TestFraming : public QObject
+{
+    Q_OBJECT
+private slots:
+    void posFromAndCutFrame()
+    {
+        QCOMPARE(PosFrom("AB", "xxABxAB", 0), 2);
+        QCOMPARE(PosFrom("AB", "xxABxAB", 3), 5);
+        QCOMPARE(PosFrom("AB", "xxABxAB", 6), -1);
+        QCOMPARE(PosFrom("", "xx", 0), -1);
+
+        // The end markers are tried in list order, not by position.
+        QByteArray buf = "noisePS1;A;EX1411;B;EX1410;tail";
+        QByteArray frame;
+        QVERIFY(CutFrame(buf, "PS1;", pollFrameEnds(), frame));
+        QCOMPARE(frame, QByteArray("PS1;A;EX1411;B;EX1410;"));
+        QCOMPARE(buf, QByteArray("noisetail"));
+
+        // Start without an end: nothing changes.
+        buf = "PS1;FA014074000;";
+        QVERIFY(!CutFrame(buf, "PS1;", pollFrameEnds(), frame));
+        QVERIFY(frame.isEmpty());
+        QCOMPARE(buf, QByteArray("PS1;FA014074000;"));
+    }
+
+    void cutting_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arrivals");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::addColumn<QByteArray>("rest");
+
+        using L = QList<QByteArray>;
+        QTest::newRow("identification") << L{"PS1;ID0670;"} << false << L{"PS1;ID0670;"} << QByteArray();
+        QTest::newRow("identification FT-991") << L{"PS1;", "ID0570;"} << false << L{"PS1;ID0570;"}
+                                               << QByteArray();
+        QTest::newRow("radio off") << L{"PS0;"} << true << L{"PS0;"} << QByteArray();
+        QTest::newRow("radio off with NUL") << L{nul("PS0;\0", 5)} << true << L{nul("PS0;\0", 5)}
+                                            << QByteArray();
+        QTest::newRow("poll in two pieces") << L{Poll.left(100), Poll.mid(100)} << true << L{Poll}
+                                            << QByteArray();
+        QTest::newRow("two polls in one arrival") << L{Poll + Poll} << true << L{Poll} << QByteArray();
+        QTest::newRow("poll before the radio named itself") << L{Poll} << false << L{} << Poll;
+        QTest::newRow("noise stays") << L{"xyz;", "FA;"} << true << L{} << QByteArray("xyz;FA;");
+        QTest::newRow("noise before a frame is dropped") << L{"junk;PS1;ID0670;"} << false
+                                                         << L{"PS1;ID0670;"} << QByteArray();
+        // A channel name holding "PS0" is no radio-off answer.
+        QTest::newRow("PS0 inside a channel name")
+            << L{"PS1;FA014074000;MT00114507400000+000000004000000GPS0        ;", "CN01000;EX1412;"} << true
+            << L{"PS1;FA014074000;MT00114507400000+000000004000000GPS0        ;CN01000;EX1412;"}
+            << QByteArray();
+        QTest::newRow("radio off after a NUL") << L{nul("\0PS0;", 5)} << true << L{"PS0;"} << QByteArray();
+        QTest::newRow("radio off then identification")
+            << L{"PS0;PS1;ID0670;"} << false << L{"PS0;", "PS1;ID0670;"} << QByteArray();
+    }
+
+    void cutting()
+    {
+        QFETCH(QList<QByteArray>, arrivals);
+        QFETCH(bool, named);
+        QFETCH(QList<QByteArray>, frames);
+        QFETCH(QByteArray, rest);
+        const Result r = feed(arrivals, named);
+        QCOMPARE(r.frames, frames);
+        QCOMPARE(r.rest, rest);
+    }
+
+    void decodeErrorSkipsTheRemainingCuts()
+    {
+        QByteArray buffer;
+        int calls = 0;
+        try {
+            cutPollArrival(buffer, Poll + "PS0;", [] { return true; }, [&](const QByteArray&) {
+                ++calls;
+                throw std::runtime_error("bad slot");
+            });
+            QFAIL("the error must reach the caller");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(calls, 1);
+        QVERIFY(buffer.isEmpty());
+        // The next arrival is handled normally.
+        QList<QByteArray> frames;
+        cutPollArrival(buffer, "PS0;", [] { return true; }, [&](const QByteArray& f) { frames << f; });
+        QCOMPARE(frames, QList<QByteArray>{"PS0;"});
+    }
+
+    void unframedTextIsBounded()
+    {
+        QByteArray buffer;
+        QByteArray noise;
+        for (int i = 0; i < 17 * 1024; ++i)
+            noise.append(char('a' + i % 26));
+        cutPollArrival(buffer, noise, [] { return true; }, [](const QByteArray&) {});
+        QCOMPARE(buffer.size(), KeepBytes);
+        QCOMPARE(buffer, noise.right(KeepBytes));
+        // Below the bound everything is kept, so a slow frame still completes.
+        QByteArray small;
+        cutPollArrival(small, noise.left(MaxUnframedBytes), [] { return true; }, [](const QByteArray&) {});
+        QCOMPARE(small.size(), MaxUnframedBytes);
+    }
+
+    void memoryReplyForTheC4fmWindow()
+    {
+        // Address, data and check byte may be ";" or NUL: the reply is cut
+        // by length, never by its ";".
+        const QByteArray reply = nul("SPR;\0;\0;;", 9);
+        QByteArray buffer, spr;
+        QVERIFY(!cutMemoryReplyArrival(buffer, spr, reply.left(6), true));
+        QVERIFY(cutMemoryReplyArrival(buffer, spr, reply.mid(6) + "PS1;", true));
+        QCOMPARE(spr, reply);
+        QVERIFY(buffer.isEmpty());
+        // Not before the radio has named itself.
+        QByteArray unnamed, none;
+        QVERIFY(!cutMemoryReplyArrival(unnamed, none, reply, false));
+        QCOMPARE(unnamed, reply);
+        QVERIFY(none.isEmpty());
+    }
+
+    void delayPumpsAtItsInterval_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("minPumps");
+        QTest::addColumn<int>("maxPumps");
+        QTest::newRow("main window, 50 ms: none") << 50 << MainPumpMs << 0 << 0;
+        QTest::newRow("main window, 550 ms") << 550 << MainPumpMs << 4 << 6;
+        QTest::newRow("tool window, 10 ms: none") << 10 << ToolPumpMs << 0 << 0;
+        QTest::newRow("tool window, 210 ms") << 210 << ToolPumpMs << 8 << 11;
+    }
+
+    void delayPumpsAtItsInterval()
+    {
+        QFETCH(int, ms);
+        QFETCH(int, interval);
+        QFETCH(int, minPumps);
+        QFETCH(int, maxPumps);
+        // A 1 ms timer fires at most once per pass of the event queue, so its
+        // count is the number of times the wait processed messages.
+        QTimer probe;
+        probe.setInterval(1);
+        int ticks = 0;
+        connect(&probe, &QTimer::timeout, this, [&] { ++ticks; });
+        probe.start();
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(DelayWithMessages(ms, interval));
+        const qint64 took = t.elapsed();
+        probe.stop();
+        QVERIFY2(ticks >= minPumps && ticks <= maxPumps, qPrintable(QString::number(ticks)));
+        QVERIFY(took >= ms);
+        QVERIFY(took < ms + 60);
+    }
+
+    void delayReturnsAtOnceWhenAborted()
+    {
+        setDelaysAborted(true);
+        QElapsedTimer t;
+        t.start();
+        const bool full = DelayWithMessages(2000);
+        setDelaysAborted(false);
+        QVERIFY(!full);
+        QVERIFY(t.elapsed() < 100);
+        // And a wait that is aborted from inside (the close begins while it runs).
+        QTimer::singleShot(150, this, [] { setDelaysAborted(true); });
+        t.restart();
+        QVERIFY(!DelayWithMessages(3000, ToolPumpMs));
+        setDelaysAborted(false);
+        QVERIFY(t.elapsed() < 1000);
+    }
+};
+
+QTEST_MAIN(TestFraming)
+#include "tst_framing.moc"
