@@ -257,11 +257,18 @@ private slots:
             decodeStatus(ifAnswer("005", '4', '1'));
             QVERIFY2(Form1->SpeedButton36->isOn(), qPrintable(QString::number(frame)));
         }
-        // A quietly scanning radio moves the indicator but not the counter.
-        setSlot(decode::SlotIF, ifAnswer("005", '4', '1'));
-        Form1->DecodeVfoMemory();
-        QVERIFY(Form1->SpeedButton36->isOn());
         decodeStatus(ifAnswer("005", '4', '1'));
+        QVERIFY(!Form1->SpeedButton36->isOn());
+        QCOMPARE(Form1->SemiRevHoldOff, 0);
+
+        // A quietly scanning radio in memory mode counts the same frames.
+        Form1->SpeedButton36->setOn(true);
+        setSlot(decode::SlotIF, ifAnswer("005", '4', '1'));
+        for (int frame = 1; frame <= 3; ++frame) {
+            Form1->DecodeVfoMemory();
+            QVERIFY2(Form1->SpeedButton36->isOn(), qPrintable(QString::number(frame)));
+        }
+        Form1->DecodeVfoMemory();
         QVERIFY(!Form1->SpeedButton36->isOn());
 
         setSlot(decode::SlotIF, ifAnswer("005", '4', '0'));

@@ -283,6 +283,20 @@ private slots:
         Form1->Edit6->setEnabled(true); // as with Split on
         QTest::mouseDClick(Form1->Edit6, Qt::LeftButton);
         QCOMPARE(Form1->Edit6->text(), QStringLiteral("014200000"));
+
+        // Once a disconnect has begun it owns the poll: neither a step nor
+        // a refused Set may start it again while the port is still open.
+        Form1->RadioConnected = false;
+        Form1->DisconnectRunning = true;
+        Form1->Listen->stop();
+        QTest::mouseClick(Form1->SpeedButton13, Qt::LeftButton);
+        QVERIFY(!Form1->Listen->isActive());
+        Form1->Edit8->setText(QStringLiteral("1000"));
+        Form1->SpeedButton81Click();
+        QVERIFY(!Form1->Listen->isActive());
+        Form1->DisconnectRunning = false;
+        Form1->RadioConnected = true;
+        Form1->Listen->start();
         fx.stop();
     }
 };

@@ -605,8 +605,18 @@ private slots:
         QCOMPARE(mark(), after);
     }
 
+    void closeReleasesAndRestores_data()
+    {
+        QTest::addColumn<bool>("pressDuringClose");
+        QTest::newRow("close alone") << false;
+        // A release arriving while the close runs (the bridge, the player, a
+        // queued click) must not take the receive frequency from the close.
+        QTest::newRow("press during close") << true;
+    }
+
     void closeReleasesAndRestores()
     {
+        QFETCH(bool, pressDuringClose);
         QVERIFY(startConnected());
         Form1->Edit6->setText(QStringLiteral("014080000"));
         STEP(setSplit(true));
@@ -614,6 +624,8 @@ private slots:
         const int from = mark();
         Form1->SpeedButton50->click();
         STEP(waitShown(Form1->SpeedButton50, true));
+        if (pressDuringClose)
+            QTimer::singleShot(0, Form1, [] { Form1->SpeedButton50Click(); });
         fx->stop();
         STEP(expectPair(from, "MX0;", "FA014074000;", 200));
         QVERIFY(!transmitting(fx->radio.state()));

@@ -57,6 +57,17 @@ std::optional<long long> storedInt(const SettingsStore& s, const QString& name,
     return util::parseInt(*text, min, max);
 }
 
+// One step of the close sequence: whatever fails in it, the steps after it
+// (the release of the transmitter above all) still run.
+template <typename Fn>
+void closeStep(Fn fn)
+{
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
 QListWidget* memoryList(TForm1* f, int index)
 {
     QListWidget* lists[5] = {f->ListBox1_20a, f->ListBox21_40a, f->ListBox41_60a, f->ListBox61_80a,
@@ -527,7 +538,7 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    closeStep([this] { FormClose(); });
     event->accept();
 }
 
@@ -559,26 +570,32 @@ void TForm1::FormClose()
         return;
     m_closing = true;
     // 1.
-    if (Form10)
-        Form10->stopFrozenRefresh();
+    closeStep([] {
+        if (Form10)
+            Form10->stopFrozenRefresh();
+    });
     // 2. (and every other timer that could still touch the port)
     for (QTimer* t : {Timer_Hint, COMSeeker, Listen, Band_read_delay, Timer_FT8, Timer_disconnect})
         t->stop();
     // 3.
-    if (SpeedButton38->isOn())
-        SpeedButton38Click();
+    closeStep([this] {
+        if (SpeedButton38->isOn())
+            SpeedButton38Click();
+    });
     // 4.
-    writeSettings();
+    closeStep([this] { writeSettings(); });
     // 5.
-    CloseRecordingPlayerWindow();
+    closeStep([this] { CloseRecordingPlayerWindow(); });
     // 6.
     hide();
     // 7. and 8. Never leave the transmitter keyed.
-    releaseForClose(SpeedButton43, "TX0;", TotTicksCat);
-    releaseForClose(SpeedButton50, "MX0;", TotTicksMox);
+    closeStep([this] { releaseForClose(SpeedButton43, "TX0;", TotTicksCat); });
+    closeStep([this] { releaseForClose(SpeedButton50, "MX0;", TotTicksMox); });
     // 9.
-    if (Comport2a && Comport2a->isOpen())
-        Comport2a->close();
+    closeStep([this] {
+        if (Comport2a && Comport2a->isOpen())
+            Comport2a->close();
+    });
     // 10. The program ends by leaving its own event loop; no other process is
     // touched. A handler whose wait was interrupted by this close returns
     // from that wait at once and finds the port closed.

@@ -26,6 +26,13 @@ bool portOpen(const TForm1* f)
     return f->Comport2a && f->Comport2a->isOpen();
 }
 
+// A disconnect owns the poll from its first step: it must not find it
+// running again when it closes the port.
+bool pollMayRun(const TForm1* f)
+{
+    return portOpen(f) && !f->portLeased() && !f->closing() && f->RadioConnected && !f->DisconnectRunning;
+}
+
 bool plainStyle(const QWidget* w)
 {
     const QFont font = w->font();
@@ -33,9 +40,9 @@ bool plainStyle(const QWidget* w)
 }
 
 // Stops the poll for the length of one handler and starts it again on every
-// way out, unless the port has closed or a tool has taken it meanwhile (a
-// modal message box runs the event loop). With the port closed or leased at
-// the start the poll is not ours to touch.
+// way out, unless the port has closed, a tool has taken it or a disconnect
+// has begun meanwhile (a modal message box runs the event loop). With the
+// port closed or leased at the start the poll is not ours to touch.
 class PollPause
 {
 public:
@@ -47,7 +54,7 @@ public:
     }
     ~PollPause()
     {
-        if (m_active && portOpen(m_form) && !m_form->portLeased() && !m_form->closing())
+        if (m_active && pollMayRun(m_form))
             m_form->Listen->start();
     }
     PollPause(const PollPause&) = delete;
@@ -150,7 +157,7 @@ void TForm1::SendDisplayedFrequency()
         // A failed write leaves the digits as they are; the poll shows the
         // radio's frequency again.
     }
-    if (open && portOpen(this) && !closing())
+    if (open && pollMayRun(this))
         Listen->start();
 }
 

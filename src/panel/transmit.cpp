@@ -122,8 +122,10 @@ enum class Ptt { Cat, Mox };
 
 void pttPress(TForm1* f, Ptt which)
 {
-    // Step 1: with the port closed, nothing at all.
-    if (!portOpen(f) || f->portLeased())
+    // Step 1: with the port closed, nothing at all. Once the close has
+    // begun it releases the radio itself; a press now would write nothing
+    // and only make the close forget the frequency to tune back to.
+    if (!portOpen(f) || f->portLeased() || f->closing())
         return;
     const transmit::PttKind kind = which == Ptt::Cat ? transmit::PttKind::Cat : transmit::PttKind::Mox;
     SpeedButton* button = which == Ptt::Cat ? f->SpeedButton43 : f->SpeedButton50;

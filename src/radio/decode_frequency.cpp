@@ -34,7 +34,7 @@ std::array<SpeedButton*, answers::ModeButtonCount> modeButtonsByCode(TForm1* f)
 
 // "0" VFO, "1" memory. In memory mode the Semi-REV indicator goes off by
 // itself after a few frames: the radio has returned to the channel by then.
-void applyVfoMemory(TForm1* f, char vfoMemory, bool countSemiRev)
+void applyVfoMemory(TForm1* f, char vfoMemory)
 {
     if (vfoMemory == '0') {
         setOn(f->Button6, true);
@@ -42,7 +42,7 @@ void applyVfoMemory(TForm1* f, char vfoMemory, bool countSemiRev)
     } else if (vfoMemory == '1') {
         setOn(f->Button2, true);
         setOn(f->Button6, false);
-        if (countSemiRev && ++f->SemiRevHoldOff >= 4) {
+        if (++f->SemiRevHoldOff >= 4) {
             f->SemiRevHoldOff = 0;
             setOn(f->SpeedButton36, false);
         }
@@ -79,9 +79,9 @@ void TForm1::DecodeVfoMemory()
     const QByteArray& slot = answerSlot(decode::SlotIF);
     if (slot.size() != 25)
         return;
-    // While the radio scans quietly only the indicator follows; no echo
-    // counter but the frequency's advances.
-    applyVfoMemory(this, slot.at(20), false);
+    // While the radio scans quietly only the indicator follows; a memory
+    // scan still counts towards switching Semi-REV off.
+    applyVfoMemory(this, slot.at(20));
 }
 
 void TForm1::DecodeIfAnswer()
@@ -134,7 +134,7 @@ void TForm1::DecodeIfAnswer()
         break;
     }
 
-    applyVfoMemory(this, word->vfoMemory, true);
+    applyVfoMemory(this, word->vfoMemory);
 
     FrameToneMode = word->toneMode;
     switch (word->toneMode) {

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QSerialPort>
+#include <poll.h>
 
 RadioPort::RadioPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
 {
@@ -101,6 +102,17 @@ void RadioPort::onError(int error)
     const auto e = QSerialPort::SerialPortError(error);
     if (e == QSerialPort::NoError)
         return;
+    // Reading everything buffered can empty the line before Qt's own read
+    // notification runs; that notification then reads nothing and reports
+    // a ReadError although the device is fine. Only a hung-up or failed
+    // handle means the cable is gone.
+    if (e == QSerialPort::ReadError && m_port->isOpen()) {
+        pollfd p{int(m_port->handle()), POLLIN, 0};
+        if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            m_port->clearError();
+            return;
+        }
+    }
     if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
         // The first error of the storm closes the port; clearing the
         // buffers of a vanished device would only raise more of them.
