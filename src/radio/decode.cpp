@@ -132,8 +132,8 @@ void TForm1::ReadValues()
         DecodeSupplyVoltage();
 
         // While the radio scans with a quiet receiver only the VFO/memory
-        // indicator follows; the rest of the panel (and every echo counter
-        // but the frequency's) waits until it stops or hears something.
+        // indicator follows (with its Semi-REV count); the rest of the panel
+        // and its echo counters wait until it stops or hears something.
         const Group group = groupFor(answerSlot(SlotSC), answerSlot(SlotBY));
         if (group == Group::ScanningQuiet) {
             DecodeVfoMemory();
