@@ -352,6 +352,8 @@ void TestPowerMeters::powerOnSequence()
     QVERIFY(t.elapsed() >= 2000);
     QCOMPARE(Form1->PanelEnablePending, 1);
 
+    // The radio's thread logs the second "PS1;" a moment after it was written.
+    QTRY_COMPARE_WITH_TIMEOUT(countFrom(fx.radio.loggedCommands(), mark, "PS1;"), 2, 2000);
     const QList<QByteArray> cmds = fx.radio.loggedCommands();
     const std::vector<radiosim::LogEntry> log = fx.radio.log();
     const int first = int(cmds.indexOf("PS1;", mark));

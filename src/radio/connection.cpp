@@ -369,18 +369,19 @@ void TForm1::disconnectionFailed()
     Timer_disconnect->stop();
     Listen->stop();
     guarded([&] { writeSettings(); });
-    guarded([&] {
-        dialogs::showError(QLatin1String(connection::DisconnectionErrorMessage), this);
-    });
-    // The transmitter is never left keyed, whatever failed.
+    // The transmitter is never left keyed, whatever failed, and it is
+    // released before the message waits for the user.
     guarded([&] {
         if (Comport2a && Comport2a->isOpen()) {
-            if (SpeedButton43->isOn())
+            if (SpeedButton43->isOn() || keyedByPress(SpeedButton43))
                 Comport2a->writeCommand("TX0;");
-            if (SpeedButton50->isOn())
+            if (SpeedButton50->isOn() || keyedByPress(SpeedButton50))
                 Comport2a->writeCommand("MX0;");
             Comport2a->close();
         }
+    });
+    guarded([&] {
+        dialogs::showError(QLatin1String(connection::DisconnectionErrorMessage), this);
     });
     if (connection::g_exit) {
         connection::g_exit(1);
