@@ -17,53 +17,20 @@
 #include "app/tform1.h"
 #include "app/util.h"
 #include "panel/frequency_logic.h"
+#include "panel/poll_pause.h"
 #include "radio/radio_port.h"
 
+using panel::PollPause;
+using panel::pollMayRun;
+using panel::portOpen;
+
 namespace {
-
-bool portOpen(const TForm1* f)
-{
-    return f->Comport2a && f->Comport2a->isOpen();
-}
-
-// A disconnect owns the poll from its first step: it must not find it
-// running again when it closes the port.
-bool pollMayRun(const TForm1* f)
-{
-    return portOpen(f) && !f->portLeased() && !f->closing() && f->RadioConnected && !f->DisconnectRunning;
-}
 
 bool plainStyle(const QWidget* w)
 {
     const QFont font = w->font();
     return !font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
 }
-
-// Stops the poll for the length of one handler and starts it again on every
-// way out, unless the port has closed, a tool has taken it or a disconnect
-// has begun meanwhile (a modal message box runs the event loop). With the
-// port closed or leased at the start the poll is not ours to touch.
-class PollPause
-{
-public:
-    explicit PollPause(TForm1* form) : m_form(form)
-    {
-        m_active = portOpen(form) && !form->portLeased();
-        if (m_active)
-            form->Listen->stop();
-    }
-    ~PollPause()
-    {
-        if (m_active && pollMayRun(m_form))
-            m_form->Listen->start();
-    }
-    PollPause(const PollPause&) = delete;
-    PollPause& operator=(const PollPause&) = delete;
-
-private:
-    TForm1* m_form;
-    bool m_active = false;
-};
 
 // Reports double clicks on the split edit; the edit still sees them.
 class DoubleClickFilter : public QObject
@@ -140,13 +107,11 @@ void TForm1::SendDisplayedFrequency()
 {
     if (portLeased())
         return;
-    const bool open = portOpen(this);
-    if (open)
-        Listen->stop();
+    PollPause pause(this);
     try {
         // Only nine digits go out: the radio takes nothing else after "FA".
         const QString text = displayedFrequency();
-        if (open && util::isDigits(text, frequency::DigitCount))
+        if (portOpen(this) && util::isDigits(text, frequency::DigitCount))
             Comport2a->writeCommand("FA" + text.toLatin1() + ';');
         // The radio's first FA answer after this write may still carry the
         // old frequency, so the decoder skips exactly that one.
@@ -157,8 +122,6 @@ void TForm1::SendDisplayedFrequency()
         // A failed write leaves the digits as they are; the poll shows the
         // radio's frequency again.
     }
-    if (open && pollMayRun(this))
-        Listen->start();
 }
 
 void TForm1::stepDigit(int position, bool up)

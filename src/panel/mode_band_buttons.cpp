@@ -11,6 +11,7 @@
 
 #include "app/tform1.h"
 #include "app/util.h"
+#include "panel/poll_pause.h"
 #include "radio/decode.h"
 #include "radio/radio_port.h"
 #include "widgets/label.h"
@@ -42,21 +43,10 @@ QList<QByteArray> recallSequence(const QString& channel)
 
 } // namespace modeband
 
+using panel::canSend;
+using panel::resumePoll;
+
 namespace {
-
-// Handlers write only while the port is open and no tool holds it.
-bool canSend(const TForm1* f)
-{
-    return f->Comport2a && f->Comport2a->isOpen() && !f->portLeased() && !f->closing();
-}
-
-// Gives the port back to the poll, unless a disconnect has begun meanwhile:
-// it owns the poll from then on and must not find it running again.
-void resumePoll(TForm1* f)
-{
-    if (canSend(f) && f->RadioConnected && !f->DisconnectRunning)
-        f->Listen->start();
-}
 
 void send(TForm1* f, const QByteArray& command)
 {

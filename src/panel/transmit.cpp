@@ -12,54 +12,18 @@
 #include <QTimer>
 
 #include "panel/frequency_logic.h"
+#include "panel/poll_pause.h"
 #include "panel/transmit_logic.h"
 #include "radio/delay.h"
 #include "radio/radio_port.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
+using panel::canSend;
+using panel::PollPause;
+using panel::portOpen;
+
 namespace {
-
-// A press may wait, and anything can run inside the wait, another press
-// included (the time-out, a second click). Only the outermost press gives
-// the poll back, so the poll stays off until the last write is out.
-int g_pollPauseDepth = 0;
-
-class PollPause
-{
-public:
-    explicit PollPause(TForm1* form) : m_form(form)
-    {
-        ++g_pollPauseDepth;
-        form->Listen->stop();
-    }
-    ~PollPause()
-    {
-        if (--g_pollPauseDepth > 0 || !m_form)
-            return;
-        // A disconnect, the close sequence or a tool taking the port while
-        // we waited owns the poll now.
-        if (m_form->closing() || delaysAborted() || m_form->portLeased() || !m_form->RadioConnected)
-            return;
-        m_form->Listen->start();
-    }
-    PollPause(const PollPause&) = delete;
-    PollPause& operator=(const PollPause&) = delete;
-
-private:
-    QPointer<TForm1> m_form;
-};
-
-bool portOpen(const TForm1* f)
-{
-    return f->Comport2a && f->Comport2a->isOpen();
-}
-
-// Panel handlers write only while the port is open and no tool holds it.
-bool canSend(const TForm1* f)
-{
-    return portOpen(f) && !f->portLeased() && !f->closing();
-}
 
 // A new transmission is started only while the link is up and nothing is
 // taking it down: a disconnect or the close that began meanwhile would not
