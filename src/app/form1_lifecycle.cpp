@@ -1,6 +1,7 @@
 // The main window's life cycle: creation, the settings read at start and
 // written at close, showing, and the close sequence.
 
+#include "app/guarded.h"
 #include "app/tform1.h"
 
 #include <QAction>
@@ -62,10 +63,7 @@ std::optional<long long> storedInt(const SettingsStore& s, const QString& name,
 template <typename Fn>
 void closeStep(Fn fn)
 {
-    try {
-        fn();
-    } catch (...) {
-    }
+    guarded(fn);
 }
 
 QListWidget* memoryList(TForm1* f, int index)

@@ -4,6 +4,7 @@
 // back, except the band buttons, which leave the poll off until the band
 // delay has fired, so no poll answer from the old band lands in between.
 
+#include "app/guarded.h"
 #include "panel/mode_band_buttons.h"
 
 #include <QFont>
@@ -247,12 +248,7 @@ void TForm1::setupModeBandControls()
     };
     // Nothing may escape into the event loop: it would end the program.
     const auto guarded = [this](void (TForm1::*handler)()) {
-        return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (...) {
-            }
-        };
+        return guardedSlot([this, handler] { (this->*handler)(); });
     };
     for (const auto& m : modes)
         connect(m.button, &QAbstractButton::clicked, this, guarded(m.handler));

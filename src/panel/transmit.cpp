@@ -3,6 +3,7 @@
 // What a press writes is decided in transmit_logic; this file reads the
 // controls, writes the port and keeps the poll paused while it does.
 
+#include "app/guarded.h"
 #include "app/tform1.h"
 
 #include <QAction>
@@ -31,18 +32,6 @@ namespace {
 bool canKey(const TForm1* f)
 {
     return canSend(f) && f->RadioConnected && !f->DisconnectRunning;
-}
-
-// Handlers connected to signals: nothing may escape into the event loop.
-template <typename Fn>
-auto guarded(Fn fn)
-{
-    return [fn]() {
-        try {
-            fn();
-        } catch (...) {
-        }
-    };
 }
 
 // Key preview for the main window: the space key reaches FormKeyDown before
@@ -165,18 +154,12 @@ void tunerSelect(TForm1* f, int index)
 
 void TForm1::SpeedButton43Click()
 {
-    try {
-        pttPress(this, Ptt::Cat);
-    } catch (...) {
-    }
+    guarded([this] { pttPress(this, Ptt::Cat); });
 }
 
 void TForm1::SpeedButton50Click()
 {
-    try {
-        pttPress(this, Ptt::Mox);
-    } catch (...) {
-    }
+    guarded([this] { pttPress(this, Ptt::Mox); });
 }
 
 bool TForm1::keyedByPress(SpeedButton* button) const
@@ -279,7 +262,7 @@ void TForm1::SpeedButton48Click() { tunerSelect(this, 4); }
 void TForm1::setupTransmitControls()
 {
     const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this, guarded([this, handler] { (this->*handler)(); }));
+        connect(sender, signal, this, guardedSlot([this, handler] { (this->*handler)(); }));
     };
     bind(SpeedButton43, &SpeedButton::clicked, &TForm1::SpeedButton43Click);
     bind(Label6, &Label::clicked, &TForm1::SpeedButton43Click);

@@ -2,6 +2,7 @@
 // watch that follows a pulled cable, the panel reset after a disconnect,
 // its watchdog, and the hand-over of the port to digital-mode programs.
 
+#include "app/guarded.h"
 #include "radio/connection.h"
 
 #include "app/dialogs.h"
@@ -50,16 +51,6 @@ void setProgramExit(std::function<void(int)> exitProgram) { g_exit = std::move(e
 } // namespace connection
 
 namespace {
-
-// Runs a handler so that nothing it throws reaches the event loop.
-template <typename F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 QString baseCaption(const TForm1* f)
 {

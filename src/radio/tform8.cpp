@@ -1,3 +1,4 @@
+#include "app/guarded.h"
 #include "radio/tform8.h"
 
 #include "app/dialogs.h"
@@ -44,16 +45,6 @@ Label* caption(QWidget* parent, const QString& text, int x, int y, int width = 1
     auto* l = new Label(text, parent);
     l->setGeometry(x, y, width, 18);
     return l;
-}
-
-// Runs a handler so that nothing it throws reaches the event loop.
-template <typename F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
 }
 
 bool connected() { return Form1 && Form1->RadioConnected && Form1->Comport2a && Form1->Comport2a->isOpen(); }
