@@ -100,7 +100,7 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent)
         a->setObjectName(QLatin1String(names[i]));
         a->setCheckable(true);
         *items[i] = a;
-        connect(a, &QAction::triggered, this, [this, i] { guarded([&] { baudItemClicked(i); }); });
+        connect(a, &QAction::triggered, this, guardedSlot([this, i] { baudItemClicked(i); }));
     }
 
     Timer_test_RS = new QTimer(this);
@@ -306,9 +306,13 @@ void TForm8::BitBtn3Click()
 void TForm8::baudItemClicked(int row)
 {
     if (Form1) {
-        void (TForm1::*mainItems[4])() = {&TForm1::MenuItem2Click, &TForm1::MenuItem3Click,
-                                          &TForm1::MenuItem4Click, &TForm1::MenuItem5Click};
-        (Form1->*mainItems[row])();
+        switch (row) {
+        case 0: Form1->MenuItem2Click(); break;
+        case 1: Form1->MenuItem3Click(); break;
+        case 2: Form1->MenuItem4Click(); break;
+        case 3: Form1->MenuItem5Click(); break;
+        default: return;
+        }
     }
     checkBaudRow(row);
 }
