@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config python3 qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev libx11-dev libfftw3-dev libportaudio2 pulseaudio pulseaudio-utils libasound2-plugins
-          xvfb xauth x11-utils fonts-dejavu-core fonts-noto-color-emoji)
+          xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

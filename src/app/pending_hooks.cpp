@@ -15,4 +15,3 @@ void TForm1::DecodeMainSliders() {}
 void TForm1::DecodeContourValue() {}
 void TForm1::DecodeNotchDnrShiftWidth() {}
 void TForm1::DecodeSquelch() {}
-// Wiring of each subsystem.
