@@ -2,6 +2,8 @@
 // menu, the port hand-over they use, and the serial devices list.
 
 #include "app/forms.h"
+#include "app/util.h"
+#include "panel/poll_pause.h"
 #include "platform/window_finder.h"
 #include "radio/connection.h"
 #include "radio/port_handover.h"
@@ -193,6 +195,26 @@ private slots:
         QVERIFY(!Form1->portLeased());
     }
 
+    void leaseInsideAPanelHandlerLeavesThePollToIt()
+    {
+        QVERIFY(startConnectedAndTested());
+        {
+            // A panel handler waiting between its writes, and the port taken
+            // by a tool meanwhile.
+            panel::PollPause pause(Form1);
+            QVERIFY(!Form1->Listen->isActive());
+            {
+                PortHandOver::Options o;
+                o.waitMs = 0;
+                PortHandOver lease(o);
+                QVERIFY(lease.ready());
+            }
+            QCOMPARE(Form1->RxParsingEnabled, 1);
+            QVERIFY(!Form1->Listen->isActive());
+        }
+        QVERIFY(Form1->Listen->isActive());
+    }
+
     void leaseDrainsTheTailOfASlowAnswer()
     {
         QVERIFY(startConnectedAndTested());
@@ -223,6 +245,9 @@ private slots:
         QVERIFY(Form8->Button4->isEnabled());
         QCOMPARE(Form8->ListBox1->currentItem()->text(), fx->portPath());
         QVERIFY(Form8->Label57->text().startsWith(QStringLiteral("The highest port speed is recommended")));
+        // The light theme colours the window's labels too.
+        QCOMPARE(Form8->Label57->fontColour(), util::bgr(0x9E5A00));
+        QCOMPARE(Form8->Label64->fontColour(), util::bgr(0x9E5A00));
 
         Form8->MenuItem3->trigger();
         QVERIFY(Form8->MenuItem3->isChecked() && !Form8->MenuItem5->isChecked());

@@ -234,6 +234,24 @@ private slots:
         QCOMPARE(g_exitCode, -1);
     }
 
+    void connectDrawsTheShiftMarkAtTheRoundedPlace()
+    {
+        fx->startProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->KnownPortList.isEmpty(), 3000);
+        // An enlarged picture where the mark's place is an exact half:
+        // round(38 * 900 / 1200) = round(28.5) = 28, plus round(25.2) = 25.
+        Form1->Image3->resize(126, 25);
+        Form1->Label38->setText(QStringLiteral("-300"));
+        Form1->Button5Click();
+        QVERIFY(Form1->Comport2a->isOpen());
+        const QImage& canvas = Form1->Image3->canvas();
+        const QColor mark(128, 128, 128); // light theme
+        // The 3-pixel line centred on x = 53 covers columns 52 and 53 whole.
+        QCOMPARE(canvas.pixelColor(52, 12), mark);
+        QCOMPARE(canvas.pixelColor(53, 12), mark);
+        QVERIFY(canvas.pixelColor(54, 12) != mark);
+    }
+
     void portWatchLeavesADisconnectedPortClosed()
     {
         QVERIFY(startConnected());

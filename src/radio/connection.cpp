@@ -91,7 +91,9 @@ void drawShiftPicture(ImageBox* image, int shiftHz, bool dark, const QColor& for
     p.drawLine(b1, yB, 0, yB);
 
     const int k = nearest(w * 0.3);
-    const int x = nearest(double(k) / 1200.0 * (shiftHz + 1200)) + nearest(w * 0.2);
+    // Multiply before dividing: k / 1200 is inexact and can push an exact
+    // half (e.g. 28.5) over to the next pixel.
+    const int x = nearest(double(k) * (shiftHz + 1200) / 1200.0) + nearest(w * 0.2);
     p.setPen(QPen(mark, 3));
     p.drawLine(x, yT, x, yB);
 
@@ -113,7 +115,7 @@ void TForm1::setupRadioConnection()
         Comport2a = new RadioPort(this);
         Comport2a->setObjectName(QStringLiteral("Comport2a"));
     }
-    connect(Comport2a, &RadioPort::dataReceived, this, [this] { ComPort2aRxData(); });
+    connect(Comport2a, &RadioPort::dataReceived, this, [this] { guarded([&] { ComPort2aRxData(); }); });
 
     connect(Listen, &QTimer::timeout, this, [this] { guarded([&] { ListenTimer(); }); });
     connect(COMSeeker, &QTimer::timeout, this, [this] { guarded([&] { COMSeekerTimer(); }); });

@@ -2,6 +2,7 @@
 // without waiting; whatever the radio sends back is collected and cut into
 // frames, and each frame goes to the decoder.
 
+#include "app/guarded.h"
 #include "app/tform1.h"
 #include "app/util.h"
 #include "radio/framing.h"
@@ -79,5 +80,5 @@ void TForm1::ComPort2aRxData()
     const bool waiting = Comport2a->isOpen() && Comport2a->serial()->bytesAvailable() > 0
                          && (RxParsingEnabled == 1 || C4fmWindowOpen == 1);
     if (again || waiting)
-        QMetaObject::invokeMethod(this, [this] { ComPort2aRxData(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { guarded([&] { ComPort2aRxData(); }); }, Qt::QueuedConnection);
 }

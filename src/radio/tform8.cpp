@@ -181,9 +181,8 @@ void TForm8::FormShow()
         if (mainItems[i] && mainItems[i]->isChecked())
             row = i;
     checkBaudRow(row);
-    // 5.
-    if (Form1->DarkTheme == 1)
-        ApplyLabelTheme(this);
+    // 5. Both themes have their own label colour.
+    ApplyLabelTheme(this);
     // 6.
     if (!Edit1->text().isEmpty()) {
         const auto found = ListBox1->findItems(Edit1->text(), Qt::MatchExactly);
