@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -344,6 +345,12 @@ private slots:
         QVERIFY(platform::runningProcessNames().contains(QStringLiteral("tst_connection")));
         QVERIFY(platform::isDigimodeTitle(QStringLiteral("wsjt-x   v2.6.1")));
         QVERIFY(!platform::isDigimodeTitle(QStringLiteral("Corvane (v3.04)")));
+        // The test runner keeps the display away from the other programs, so
+        // that this window cannot make their digital-mode watch disconnect.
+        const QByteArray oldDisplay = qgetenv("DISPLAY");
+        if (oldDisplay.isEmpty() && !qEnvironmentVariableIsEmpty("CORVANE_TEST_DISPLAY"))
+            qputenv("DISPLAY", qgetenv("CORVANE_TEST_DISPLAY"));
+        const auto restore = qScopeGuard([&] { qputenv("DISPLAY", oldDisplay); });
         X11TestWindow window;
         if (!window.create(QStringLiteral("jtdx  by UA3DJY")))
             QSKIP("no X11 display");

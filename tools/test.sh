@@ -23,6 +23,7 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$work/display")"
 fi
+export CORVANE_TEST_DISPLAY="${DISPLAY:-}"
 
 # A private sound server whose default sink is a null sink.
 if command -v pulseaudio >/dev/null; then
