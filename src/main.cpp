@@ -6,7 +6,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvane 3.04"));
     QApplication::setApplicationVersion(QStringLiteral("3.04"));
     createAllForms();
     Form1->show();

@@ -8,10 +8,11 @@ namespace dialogs {
 namespace {
 Recorder* g_recorder = nullptr;
 
+// The program's title, on every message box. (Not the application display
+// name: Qt would append that to every window caption.)
 QString appTitle()
 {
-    const QString t = QApplication::applicationDisplayName();
-    return t.isEmpty() ? QStringLiteral("Corvane") : t;
+    return QStringLiteral("Corvane 3.04");
 }
 } // namespace
 
