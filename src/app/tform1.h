@@ -262,6 +262,14 @@ public:
     // Hooks filled in by the code that owns them.
     void ShowRadioOff();
     void FillWidthTable();
+    // The filter pictures under the DSP sliders, each redrawn from its value
+    // label, and the bandwidth text of a WIDTH index (which also enables or
+    // disables the WIDTH and SHIFT controls).
+    void DrawShiftGraphic();
+    void DrawWidthGraphic();
+    void DrawNotchGraphic();
+    void DrawContourGraphic();
+    QString WidthText(int index, bool wide);
     void SetFrequencyColour(std::uint32_t bgrColour);
     void SpeedButton37Click(); // enlarge
     // front panel: added below this line
