@@ -88,6 +88,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupModeBandControls();
     setupTransmitControls();
     setupPowerAndMeters();
+    setupDspSliders();
+    setupReceiverSwitches();
+    setupRepeaterAndTones();
     setupZoomAndTheme();
     FormCreate();
 }

@@ -273,6 +273,77 @@ public:
     void SetFrequencyColour(std::uint32_t bgrColour);
     void SpeedButton37Click(); // enlarge
     // front panel: added below this line
+    // Receiver switches (src/panel/receiver_switches.cpp). Each decides what to
+    // write from its own look, which only the poll decoding sets.
+    void setupReceiverSwitches();
+    void Button21Click(); // "CONTOUR"
+    void Button11Click(); // "NARROW"
+    void Button12Click(); // "WIDE"
+    void Button13Click(); // "ATT"
+    void Button14Click(); // IPO / AMP1 / AMP2
+    void Button15Click(); // "LOCK"
+    void Button16Click(); // "NOTCH"
+    void Button19Click(); // "DNF"
+    void Button3Click();  // "DNR"
+    void Button20Click(); // "NB"
+    void Button18Click(); // AGC
+    // WIDTH index 1..21 to bandwidth text, four texts a row: SSB narrow,
+    // SSB wide, CW narrow, CW wide (src/panel/filter_pictures.cpp).
+    QStringList WidthTable;
+    // DSP and level sliders with their value steppers (src/panel/dsp_sliders.cpp).
+    // A slider sends only after the user touched it (its Armed flag); the
+    // decoder clears the flag before it moves the slider to the radio's value.
+    void setupDspSliders();
+    std::uint8_t RfGainArmed = 0;
+    std::uint8_t RxVolumeArmed = 0;
+    std::uint8_t TxPowerArmed = 0;
+    std::uint8_t NotchArmed = 0;
+    std::uint8_t ContourArmed = 0;
+    std::uint8_t DnrArmed = 0;
+    std::uint8_t ShiftArmed = 0;
+    std::uint8_t WidthArmed = 0;
+    std::uint8_t SquelchArmed = 0;
+    // The last accepted TX POWER, RX VOLUME and RF GAIN answers.
+    QByteArray TxPowerText;
+    QByteArray RxVolumeText;
+    QByteArray RfGainText;
+    void BCFluentSlider1ChangeValue(); void BCFluentSlider1Click(); void BCFluentSlider1MouseDown();
+    void BCFluentSlider1MouseUp(); void BCFluentSlider1MouseLeave(); void BCFluentSlider1MouseWheel(int delta);
+    void BCFluentSlider2ChangeValue(); void BCFluentSlider2Click(); void BCFluentSlider2MouseDown();
+    void BCFluentSlider2MouseUp(); void BCFluentSlider2MouseLeave(); void BCFluentSlider2MouseWheel(int delta);
+    void BCFluentSlider3ChangeValue(); void BCFluentSlider3Click(); void BCFluentSlider3MouseDown();
+    void BCFluentSlider3MouseUp(); void BCFluentSlider3MouseLeave(); void BCFluentSlider3MouseWheel(int delta);
+    void Cont1aChangeValue(); void Cont1aClick(); void Cont1aMouseDown();
+    void Cont1aMouseUp(); void Cont1aMouseLeave(); void Cont1aMouseWheel(int delta);
+    void Cont1ChangeValue(); void Cont1Click(); void Cont1MouseDown();
+    void Cont1MouseUp(); void Cont1MouseLeave(); void Cont1MouseWheel(int delta);
+    void Cont2ChangeValue(); void Cont2Click(); void Cont2MouseDown();
+    void Cont2MouseUp(); void Cont2MouseLeave(); void Cont2MouseWheel(int delta);
+    void Cont3ChangeValue(); void Cont3Click(); void Cont3MouseDown();
+    void Cont3MouseUp(); void Cont3MouseLeave(); void Cont3MouseWheel(int delta);
+    void Cont4ChangeValue(); void Cont4Click(); void Cont4MouseDown();
+    void Cont4MouseUp(); void Cont4MouseLeave(); void Cont4MouseWheel(int delta);
+    void Cont6ChangeValue(); void Cont6Click(); void Cont6MouseDown();
+    void Cont6MouseUp(); void Cont6MouseLeave(); void Cont6MouseWheel(int delta);
+    // Steppers: the first of each pair steps down ("◀"), the second up.
+    void SpeedButton76Click(); void SpeedButton77Click(); // RF GAIN
+    void SpeedButton74Click(); void SpeedButton75Click(); // RX VOLUME
+    void SpeedButton78Click(); void SpeedButton79Click(); // TX POWER
+    void SpeedButton73Click(); void SpeedButton72Click(); // NOTCH
+    void SpeedButton69Click(); void SpeedButton68Click(); // CONTOUR
+    void SpeedButton71Click(); void SpeedButton70Click(); // DNR
+    void SpeedButton65Click(); void SpeedButton64Click(); // SHIFT
+    void SpeedButton67Click(); void SpeedButton66Click(); // WIDTH
+    void SpeedButton62Click(); void SpeedButton63Click(); // SQUELCH
+    void Image3Paint() {}
+    // Wheel over a stepper, value label or picture: one step, up or down.
+    void dspWheel(int control, int delta);
+    // Shared bodies of the handlers above, by control (dsp::Control).
+    void dspSliderChange(int control);
+    void dspSliderClick(int control);
+    void dspSliderMouseDown(int control);
+    void dspSliderRelease();
+    void dspStep(int control, bool up);
     // Transmit, time-out, Split and the antenna tuner (src/panel/transmit.cpp).
     // The two PTT presses are also pressed by the space key, by the decoder
     // when the time-out runs out, by the UDP bridge and the recording player.
@@ -321,6 +392,19 @@ public:
     QTimer* Timer_Power_Show = nullptr;
     // True while the power-on sequence waits; a second press meanwhile is ignored.
     bool PowerSequenceRunning = false;
+    // Repeater shift, Semi-REV and the openers of the offset and tone windows
+    // (src/panel/repeater_tone.cpp).
+    void setupRepeaterAndTones();
+    void SpeedButton27Click();   // "Simplex"
+    void SpeedButton28Click();   // "Minus"
+    void SpeedButton29Click();   // "Plus"
+    void SpeedButton36Click();   // "Semi-REV"
+    void SpeedButton40Click();   // "S": the "Repeater offset" window
+    void SpeedButton1Click();    // tone mode: the "Encoder options" window
+    void Label15Click();
+    void Label16Click();
+    void Label15MouseEnter();
+    void Label16MouseEnter();
     // Mode, band, VFO, memory and scan buttons (src/panel/mode_band_buttons.cpp).
     // Each writes only while the port is open and not leased. The mode
     // handlers are also pressed by the UDP bridge.

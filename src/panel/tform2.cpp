@@ -3,7 +3,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "app/guarded.h"
+#include "app/tform1.h"
+#include "app/theme.h"
+#include "panel/poll_pause.h"
+#include "panel/repeater_tone.h"
 #include "panel/tone_tables.h"
+#include "radio/radio_port.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
@@ -17,6 +23,20 @@ W* place(W* w, const char* name, int x, int y, int width, int height)
     w->setObjectName(QLatin1String(name));
     w->setGeometry(x, y, width, height);
     return w;
+}
+
+void writeToRadio(const std::optional<QByteArray>& command)
+{
+    if (!command || !Form1 || !panel::canSend(Form1))
+        return;
+    panel::PollPause pause(Form1);
+    Form1->Comport2a->writeCommand(*command);
+}
+
+bool plainStyle(const QWidget* w)
+{
+    const QFont font = w->font();
+    return !font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
 }
 
 } // namespace
@@ -49,4 +69,67 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     Label4->setAlignment(Qt::AlignCenter);
 
     Button1 = place(new QPushButton(QStringLiteral("Close"), this), "Button1", 71, 312, 80, 26);
+
+    const auto bind = [this](auto* sender, auto signal, void (TForm2::*handler)()) {
+        connect(sender, signal, this, guardedSlot([this, handler] { (this->*handler)(); }));
+    };
+    bind(ListBox1, &QListWidget::itemClicked, &TForm2::ListBox1Click);
+    bind(ListBox2, &QListWidget::itemClicked, &TForm2::ListBox2Click);
+    bind(SpeedButton1, &SpeedButton::clicked, &TForm2::SpeedButton1Click);
+    bind(SpeedButton2, &SpeedButton::clicked, &TForm2::SpeedButton2Click);
+    bind(SpeedButton3, &SpeedButton::clicked, &TForm2::SpeedButton3Click);
+    bind(SpeedButton4, &SpeedButton::clicked, &TForm2::SpeedButton4Click);
+    bind(SpeedButton5, &SpeedButton::clicked, &TForm2::SpeedButton5Click);
+    bind(SpeedButton6, &SpeedButton::clicked, &TForm2::SpeedButton6Click);
+    bind(Button1, &QPushButton::clicked, &TForm2::Button1Click);
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    guarded([this] { FormShow(); });
+}
+
+void TForm2::FormShow()
+{
+    ApplyLabelTheme(this);
+}
+
+// The list index is the radio's tone number, not the tone or code itself.
+void TForm2::ListBox1Click() { writeToRadio(repeater::ctcssToneCommand(ListBox1->currentRow())); }
+void TForm2::ListBox2Click() { writeToRadio(repeater::dcsCodeCommand(ListBox2->currentRow())); }
+
+// The buttons show the radio's tone mode as the poll last reported it: a
+// press on the lit main button switches the tone off, a press on a lit
+// direction button changes nothing.
+void TForm2::SpeedButton1Click() { writeToRadio(repeater::toneModeCommand(SpeedButton1->isOn() ? 0 : 2)); }
+void TForm2::SpeedButton2Click() { writeToRadio(repeater::toneModeCommand(SpeedButton2->isOn() ? 0 : 4)); }
+
+void TForm2::SpeedButton3Click()
+{
+    if (plainStyle(SpeedButton3))
+        writeToRadio(repeater::toneModeCommand(2));
+}
+
+void TForm2::SpeedButton4Click()
+{
+    if (plainStyle(SpeedButton4))
+        writeToRadio(repeater::toneModeCommand(1));
+}
+
+void TForm2::SpeedButton5Click()
+{
+    if (plainStyle(SpeedButton5))
+        writeToRadio(repeater::toneModeCommand(3));
+}
+
+void TForm2::SpeedButton6Click()
+{
+    if (plainStyle(SpeedButton6))
+        writeToRadio(repeater::toneModeCommand(4));
+}
+
+void TForm2::Button1Click()
+{
+    close();
 }

@@ -29,6 +29,22 @@ public:
     Label* Label3 = nullptr;          // the CTCSS tone the radio uses
     Label* Label4 = nullptr;          // the DCS code the radio uses
     QPushButton* Button1 = nullptr;   // "Close"
+
+    // Each writing handler takes the main window's port from its poll for
+    // the write; with the port closed or lent to a tool it does nothing.
+    void ListBox1Click();     // CTCSS tone by its list index
+    void ListBox2Click();     // DCS code by its list index
+    void SpeedButton1Click(); // "CTCSS": off when shown on, else encode only
+    void SpeedButton2Click(); // "DCS": off when shown on, else encode only
+    void SpeedButton3Click(); // CTCSS "TX"
+    void SpeedButton4Click(); // CTCSS "TX/RX"
+    void SpeedButton5Click(); // DCS "TX/RX"
+    void SpeedButton6Click(); // DCS "TX"
+    void Button1Click();      // "Close"
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TForm2* Form2;

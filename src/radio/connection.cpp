@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QPainter>
 #include <QTimer>
 
 #include <exception>
@@ -58,51 +57,6 @@ QString baseCaption(const TForm1* f)
 }
 
 bool validSavedFrequency(long long hz) { return hz >= 1 && hz <= 999999999; }
-
-// The IF SHIFT picture as Connect leaves it: the plain passband (top 0.6,
-// base 0.8 of the width) with the shift mark, in the picture's own colours.
-void drawShiftPicture(ImageBox* image, int shiftHz, bool dark, const QColor& formColour)
-{
-    image->resetCanvas(formColour);
-    QImage& canvas = image->canvas();
-    const int w = canvas.width();
-    const int h = canvas.height();
-    if (w <= 0 || h <= 0)
-        return;
-    const QColor silver = util::bgr(0xC0C0C0);
-    const QColor grey = util::bgr(0x808080);
-    const QColor outline = dark ? grey : silver;
-    const QColor mark = dark ? silver : grey;
-    const auto nearest = [](double v) { return util::nearestInt(v); };
-
-    QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int t = nearest(w * 0.6f);
-    const int b = nearest(w * 0.8f);
-    const int yB = nearest(h * 0.8);
-    const int yT = nearest(h * 0.2);
-    const int b1 = nearest(w / 2.0 - b / 2.0);
-    const int b2 = nearest(w / 2.0 + b / 2.0);
-    const int t1 = nearest(w / 2.0 - t / 2.0);
-    const int t2 = nearest(w / 2.0 + t / 2.0);
-    p.setPen(QPen(outline, 2));
-    const QPoint outlinePoints[] = {{b1, yB}, {t1, yT}, {t2, yT}, {b2, yB}, {w, yB}};
-    p.drawPolyline(outlinePoints, 5);
-    p.drawLine(b1, yB, 0, yB);
-
-    const int k = nearest(w * 0.3);
-    // Multiply before dividing: k / 1200 is inexact and can push an exact
-    // half (e.g. 28.5) over to the next pixel.
-    const int x = nearest(double(k) * (shiftHz + 1200) / 1200.0) + nearest(w * 0.2);
-    p.setPen(QPen(mark, 3));
-    p.drawLine(x, yT, x, yB);
-
-    p.setPen(QPen(grey, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, w - 1, h - 1);
-    p.end();
-    image->update();
-}
 
 } // namespace
 
@@ -251,8 +205,7 @@ void TForm1::Button5Click()
         Button5->hide();
         Button4->show();
         // 8.
-        const auto shift = util::parseInt(Label38->text(), -1200, 1200);
-        drawShiftPicture(Image3, shift ? int(*shift) : 0, DarkTheme == 1, palette().color(QPalette::Window));
+        DrawShiftGraphic();
         // 9.
         VDD_1->setHintsEnabled(true);
         VDD_2->setHintsEnabled(true);
