@@ -377,6 +377,17 @@ private slots:
         QCOMPARE(Form1->SquelchArmed, std::uint8_t(1));
         QCOMPARE(setCommandsSince(from), QList<QByteArray>{});
         Form1->PowerState = QStringLiteral("1");
+
+        // The pointer passing over an untouched slider does not start the
+        // poll that a band change holds back; the band delay does.
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Listen->isActive(), 2000);
+        Form1->B_70cmClick();
+        QVERIFY(!Form1->Listen->isActive());
+        QVERIFY(Form1->Band_read_delay->isActive());
+        emit Form1->Cont6->mouseLeave();
+        emit Form1->BCFluentSlider1->mouseUp();
+        QVERIFY(!Form1->Listen->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Listen->isActive(), 2000);
         fx.reset();
     }
 };

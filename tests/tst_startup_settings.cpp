@@ -134,6 +134,7 @@ private slots:
             s.setValue("Notification", "true");   // only "True" counts
             s.setValue("Smoothing", "99");        // kept within 0..20
             s.setValue("m_offset", "12kHz");      // not a number: absent
+            s.setValue("cm_offset", "123456789"); // longer than an offset can be: absent
             s.setValue("Preset", "x");
             s.setValue("DTMF_Name", "Headset");
             s.setValue("Memory Channels", "a;b;c");
@@ -147,6 +148,7 @@ private slots:
         QCOMPARE(Form1->RxNotification, 0);
         QCOMPARE(Form1->SmoothingWidth, 20);
         QCOMPARE(Form1->RepeaterOffset2m, 600000LL);
+        QCOMPARE(Form1->RepeaterOffset70cm, 7600000LL);
         QCOMPARE(Form1->EqPresetIndex, 0);
         QCOMPARE(Form1->ListBox1_20a->count(), 20);
         QCOMPARE(Form1->ListBox1_20a->item(2)->text(), QStringLiteral("c"));

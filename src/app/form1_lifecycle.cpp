@@ -359,9 +359,9 @@ void TForm1::readSettings()
         QCoreApplication::processEvents();
     }
 
-    if (auto n = storedInt(s, QStringLiteral("m_offset")))
+    if (auto n = storedInt(s, QStringLiteral("m_offset"), 0, 9999999))
         RepeaterOffset2m = *n;
-    if (auto n = storedInt(s, QStringLiteral("cm_offset")))
+    if (auto n = storedInt(s, QStringLiteral("cm_offset"), 0, 9999999))
         RepeaterOffset70cm = *n;
     if (auto v = s.read(QStringLiteral("Scaled_width"))) {
         static const QStringList widths = {QStringLiteral("1280"), QStringLiteral("1340"), QStringLiteral("1510"),

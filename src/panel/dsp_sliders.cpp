@@ -177,6 +177,12 @@ void TForm1::dspSliderMouseDown(int c)
 
 void TForm1::dspSliderRelease()
 {
+    // The pointer merely passing over a slider gives back nothing: the poll
+    // was not taken, and starting it again would either restart a running
+    // poll's interval (moving the mouse about would starve it) or cut short
+    // a pause that belongs to someone else, such as the band-change delay.
+    if (!g_held)
+        return;
     g_held = nullptr;
     panel::resumePoll(this);
 }

@@ -30,7 +30,8 @@ bool pollMayRun(const TForm1* f)
 
 void resumePoll(TForm1* f)
 {
-    if (pollMayRun(f))
+    // Switching on a running poll must not restart its interval.
+    if (pollMayRun(f) && !f->Listen->isActive())
         f->Listen->start();
 }
 
