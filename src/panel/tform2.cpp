@@ -10,20 +10,13 @@
 #include "panel/repeater_tone.h"
 #include "panel/tone_tables.h"
 #include "radio/radio_port.h"
+#include "widgets/place.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
-
-template <typename W>
-W* place(W* w, const char* name, int x, int y, int width, int height)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
 
 void writeToRadio(const std::optional<QByteArray>& command)
 {

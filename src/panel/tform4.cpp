@@ -9,20 +9,13 @@
 #include "app/tform1.h"
 #include "app/theme.h"
 #include "panel/repeater_tone.h"
+#include "widgets/place.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
 TForm4* Form4 = nullptr;
 
 namespace {
-
-template <typename W>
-W* place(W* w, const char* name, int x, int y, int width, int height)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
 
 QLineEdit* offsetEdit(QWidget* parent, const char* name, const QString& initial, int y)
 {

@@ -11,6 +11,7 @@
 #include "radio/radio_memory.h"
 #include "radio/radio_port.h"
 #include "radio/serial_devices_window.h"
+#include "widgets/place.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
@@ -31,14 +32,6 @@ TForm8* Form8 = nullptr;
 namespace {
 
 const char* const RateTexts[4] = {"4800bps", "9600bps", "19200bps", "38400bps"};
-
-template <typename T>
-T* place(T* w, const char* name, int x, int y, int width, int height)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
 
 Label* caption(QWidget* parent, const QString& text, int x, int y, int width = 120)
 {
