@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "widgets/speed_button.h"
 #include "app/dialogs.h"
 #include "app/tform1.h"
 #include "app/util.h"
@@ -25,12 +26,6 @@ using panel::pollMayRun;
 using panel::portOpen;
 
 namespace {
-
-bool plainStyle(const QWidget* w)
-{
-    const QFont font = w->font();
-    return !font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
-}
 
 // Reports double clicks on the split edit; the edit still sees them.
 class DoubleClickFilter : public QObject
@@ -145,7 +140,7 @@ namespace {
 // but only while the panel is idle (audio off, not connected).
 void reportEgg(TForm1* f, QWidget* button)
 {
-    if (plainStyle(f->SpeedButton38) && !f->Button5->isHidden())
+    if (hasPlainStyle(f->SpeedButton38) && !f->Button5->isHidden())
         f->EggSequenceStep(button);
 }
 

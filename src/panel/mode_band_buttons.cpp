@@ -59,24 +59,6 @@ void send(TForm1* f, const QByteArray& command)
 bool memoryMode(const TForm1* f) { return f->Button2->isOn(); }
 bool scanning(const TForm1* f) { return f->Button7->isOn(); }
 
-bool plainStyle(const QWidget* w)
-{
-    const QFont font = w->font();
-    return !font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
-}
-
-void setPlainStyle(QWidget* w)
-{
-    if (plainStyle(w))
-        return;
-    QFont font = w->font();
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    w->setFont(font);
-}
-
 void modePress(TForm1* f, const char* objectName)
 {
     const QByteArray command = modeband::modeCommand(QLatin1String(objectName));
@@ -195,7 +177,7 @@ void TForm1::Button6Click()
     if (!canSend(this))
         return;
     // The VFO button counts as shown on whenever its font has any style.
-    if (!plainStyle(Button6))
+    if (!hasPlainStyle(Button6))
         return;
     Listen->stop();
     if (scanning(this))

@@ -1,6 +1,8 @@
 // The power button, the S-meter's peak-hold marker with its timers, and the
 // radio-off look of the whole front panel.
 
+#include "panel/poll_pause.h"
+#include "widgets/speed_button.h"
 #include "panel/power_meters.h"
 
 #include <QAction>
@@ -99,14 +101,10 @@ void TForm1::setupPowerAndMeters()
 
 void TForm1::Button1Click()
 {
-    const auto portUsable = [this] {
-        return Comport2a && Comport2a->isOpen() && !portLeased() && !closing();
-    };
-    if (!portUsable() || !Memory_progress->isHidden() || PowerSequenceRunning)
+    if (!panel::canSend(this) || !Memory_progress->isHidden() || PowerSequenceRunning)
         return;
 
-    const QFont font = Button1->font();
-    const bool plain = !font.bold() && !font.underline() && !font.italic() && !font.strikeOut();
+    const bool plain = hasPlainStyle(Button1);
     if (!plain) {
         Comport2a->writeCommand("PS0;");
         PanelEnablePending = 0;
@@ -124,7 +122,7 @@ void TForm1::Button1Click()
     Comport2a->writeCommand("PS1;");
     bool going = DelayWithMessages(1500);
     // Anything may have run meanwhile: the port may be closed or lent out.
-    if (going && portUsable())
+    if (going && panel::canSend(this))
         Comport2a->writeCommand("PS1;");
     if (going)
         going = DelayWithMessages(500);

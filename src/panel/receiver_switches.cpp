@@ -19,8 +19,7 @@ namespace {
 // The decoding shows "on" as bold and underlined; any styled font counts.
 bool shownOn(const QWidget* w)
 {
-    const QFont font = w->font();
-    return font.bold() || font.italic() || font.underline() || font.strikeOut();
+    return !hasPlainStyle(w);
 }
 
 // Writes the command for the look (an empty one writes nothing) with the

@@ -88,12 +88,6 @@ namespace {
 
 const QString EncoderHint = QStringLiteral("Click to change encoder settings.");
 
-bool plainStyle(const QWidget* w)
-{
-    const QFont font = w->font();
-    return !font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
-}
-
 // While the radio reports CAT transmit the decoder paints the PTT button's
 // caption; the shift must not change under a transmission.
 bool catTransmitShown(const TForm1* f)
@@ -121,7 +115,7 @@ void TForm1::SpeedButton36Click()
     if (!panel::canSend(this))
         return;
     panel::PollPause pause(this);
-    if (!plainStyle(SpeedButton36)) {
+    if (!hasPlainStyle(SpeedButton36)) {
         SpeedButton36->setOn(false);
         Comport2a->writeCommand("VM;");
         return;

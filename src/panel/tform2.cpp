@@ -26,12 +26,6 @@ void writeToRadio(const std::optional<QByteArray>& command)
     Form1->Comport2a->writeCommand(*command);
 }
 
-bool plainStyle(const QWidget* w)
-{
-    const QFont font = w->font();
-    return !font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
-}
-
 } // namespace
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent)
@@ -100,25 +94,25 @@ void TForm2::SpeedButton2Click() { writeToRadio(repeater::toneModeCommand(SpeedB
 
 void TForm2::SpeedButton3Click()
 {
-    if (plainStyle(SpeedButton3))
+    if (hasPlainStyle(SpeedButton3))
         writeToRadio(repeater::toneModeCommand(2));
 }
 
 void TForm2::SpeedButton4Click()
 {
-    if (plainStyle(SpeedButton4))
+    if (hasPlainStyle(SpeedButton4))
         writeToRadio(repeater::toneModeCommand(1));
 }
 
 void TForm2::SpeedButton5Click()
 {
-    if (plainStyle(SpeedButton5))
+    if (hasPlainStyle(SpeedButton5))
         writeToRadio(repeater::toneModeCommand(3));
 }
 
 void TForm2::SpeedButton6Click()
 {
-    if (plainStyle(SpeedButton6))
+    if (hasPlainStyle(SpeedButton6))
         writeToRadio(repeater::toneModeCommand(4));
 }
 

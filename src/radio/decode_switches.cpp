@@ -33,15 +33,7 @@ void setOn(SpeedButton* b, bool on)
             b->setOn(true);
         return;
     }
-    const QFont font = b->font();
-    if (font.bold() || font.underline() || font.italic() || font.strikeOut()) {
-        QFont plain = font;
-        plain.setBold(false);
-        plain.setUnderline(false);
-        plain.setItalic(false);
-        plain.setStrikeOut(false);
-        b->setFont(plain);
-    }
+    setPlainStyle(b);
 }
 
 void setUsable(QWidget* w, bool enabled)

@@ -21,6 +21,24 @@ void SpeedButton::init()
     setAttribute(Qt::WA_Hover);
 }
 
+bool hasPlainStyle(const QWidget* w)
+{
+    const QFont font = w->font();
+    return !font.bold() && !font.italic() && !font.underline() && !font.strikeOut();
+}
+
+void setPlainStyle(QWidget* w)
+{
+    if (hasPlainStyle(w))
+        return;
+    QFont font = w->font();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    w->setFont(font);
+}
+
 bool SpeedButton::isOn() const
 {
     const QFont f = font();

@@ -9,6 +9,13 @@
 #include <QAbstractButton>
 #include <QColor>
 
+// A control's font with no style at all (not bold, italic, underlined or
+// struck out) is how a switch shows "off"; the handlers count any other
+// style as on.
+bool hasPlainStyle(const QWidget* w);
+// Clears every style of the control's font (writes only when needed).
+void setPlainStyle(QWidget* w);
+
 class SpeedButton : public QAbstractButton {
     Q_OBJECT
 public:
