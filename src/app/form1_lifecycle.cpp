@@ -1,6 +1,7 @@
 // The main window's life cycle: creation, the settings read at start and
 // written at close, showing, and the close sequence.
 
+#include "panel/transmit_logic.h"
 #include "app/guarded.h"
 #include "app/tform1.h"
 
@@ -554,10 +555,10 @@ void TForm1::releaseForClose(SpeedButton* button, const QByteArray& release, int
     const bool portOpen = Comport2a && Comport2a->isOpen();
     if (portOpen)
         Comport2a->writeCommand(release);
-    if (savedRx >= 1 && savedRx <= 999999999) {
+    if (const auto restore = savedRx > 0 ? transmit::frequencyCommand(savedRx) : std::nullopt) {
         DelayWithMessages(200);
         if (Comport2a && Comport2a->isOpen())
-            Comport2a->writeCommand("FA" + QByteArray::number(savedRx).rightJustified(9, '0') + ";");
+            Comport2a->writeCommand(*restore);
     }
     button->setOn(false);
     button->setFontColour(QColor());

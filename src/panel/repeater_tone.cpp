@@ -3,6 +3,7 @@
 // changes the shift or tone look itself (the poll decoding shows what the
 // radio did), except Semi-REV, whose state the radio does not report.
 
+#include "panel/transmit_logic.h"
 #include "panel/repeater_tone.h"
 
 #include <QLineEdit>
@@ -48,10 +49,7 @@ std::optional<QByteArray> semiRevCommand(const QString& displayed, Shift shift, 
     // Stored offsets come from the settings file: keep the sum finite.
     if (offset < -MaxNineDigits || offset > MaxNineDigits)
         return std::nullopt;
-    const long long input = shift == Shift::Minus ? *f - offset : *f + offset;
-    if (input < 0 || input > MaxNineDigits)
-        return std::nullopt;
-    return "FA" + QByteArray::number(input).rightJustified(9, '0') + ';';
+    return transmit::frequencyCommand(shift == Shift::Minus ? *f - offset : *f + offset);
 }
 
 std::optional<long long> parseOffset(const QString& text)

@@ -2,6 +2,7 @@
 // watch that follows a pulled cable, the panel reset after a disconnect,
 // its watchdog, and the hand-over of the port to digital-mode programs.
 
+#include "panel/transmit_logic.h"
 #include "app/guarded.h"
 #include "radio/connection.h"
 
@@ -55,8 +56,6 @@ QString baseCaption(const TForm1* f)
 {
     return QStringLiteral("Corvane (v") + f->ProgramVersion + QLatin1Char(')');
 }
-
-bool validSavedFrequency(long long hz) { return hz >= 1 && hz <= 999999999; }
 
 } // namespace
 
@@ -232,11 +231,12 @@ bool releaseTransmit(TForm1* f, SpeedButton* button, const QByteArray& release)
         return true;
     const long long saved = f->takeSplitSavedFrequency(button);
     f->Comport2a->writeCommand(release);
-    if (!validSavedFrequency(saved))
+    const auto restore = saved > 0 ? transmit::frequencyCommand(saved) : std::nullopt;
+    if (!restore)
         return true;
     if (!DelayWithMessages(300))
         return false;
-    f->Comport2a->writeCommand("FA" + QByteArray::number(saved).rightJustified(9, '0') + ';');
+    f->Comport2a->writeCommand(*restore);
     return true;
 }
 
