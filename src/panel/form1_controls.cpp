@@ -17,6 +17,7 @@
 #include "panel/form1_controls.h"
 
 #include "app/util.h"
+#include "panel/tone_tables.h"
 
 #include <QFont>
 #include <QRegularExpressionValidator>
@@ -671,11 +672,7 @@ void Form1Controls::buildForm1Controls(QWidget* form)
     ComboBox3->setCurrentIndex(1);
     place(form, ComboBox3, 326, 422, 86, 22);
     MAKE(QComboBox, ComboBox4, Panel32);
-    ComboBox4->addItems(QStringLiteral("67.0,69.3,71.9,74.4,77.0,79.7,82.5,85.4,88.5,91.5,94.8,97.4,100.0,103.5,"
-                                       "107.2,110.9,114.8,118.8,123.0,127.3,131.8,136.5,141.3,146.2,151.4,156.7,"
-                                       "159.8,162.2,165.5,167.9,171.3,173.8,177.3,179.9,183.5,186.2,189.9,192.8,"
-                                       "196.6,199.5,203.5,206.5,210.7,218.1,225.7,229.1,233.6,241.8,250.3,254.1")
-                            .split(QLatin1Char(',')));
+    ComboBox4->addItems(tones::ctcssValues());
     ComboBox4->setCurrentIndex(-1);
     place(form, ComboBox4, 416, 422, 66, 22);
     MAKE(QLineEdit, Edit5, Panel32);

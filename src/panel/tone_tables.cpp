@@ -49,6 +49,14 @@ QStringList ctcssItems()
     return list;
 }
 
+QStringList ctcssValues()
+{
+    QStringList list;
+    for (const char* tone : Ctcss)
+        list << QLatin1String(tone);
+    return list;
+}
+
 QStringList dcsItems()
 {
     QStringList list;

@@ -14,6 +14,9 @@ constexpr int DcsCount = 104;
 
 // "67.0 Hz" .. "254.1 Hz", index = CN00 number.
 QStringList ctcssItems();
+// The same tones without the unit ("67.0" .. "254.1"), as the channel
+// editor lists them.
+QStringList ctcssValues();
 // "023" .. "754", index = CN01 number.
 QStringList dcsItems();
 
