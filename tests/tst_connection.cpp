@@ -182,6 +182,22 @@ private slots:
         QVERIFY(fx->waitForCommand("EX141;", from) >= 0);
     }
 
+    void closeLetsWhatWasWrittenReachTheRadio()
+    {
+        // The release a disconnect or the watchdog writes right before the
+        // close must not be thrown away with the port's buffers.
+        RadioPort port;
+        port.setDevice(fx->portPath());
+        port.setBaudRate(38400);
+        for (int run = 0; run < 10; ++run) {
+            fx->radio.clearLog();
+            QVERIFY(port.open());
+            QVERIFY(port.writeCommand("TX0;"));
+            port.close();
+            QVERIFY2(fx->waitForCommand("TX0;", 0, 2000) >= 0, qPrintable(QString::number(run)));
+        }
+    }
+
     void disconnectReleasesTheTransmitter_data()
     {
         QTest::addColumn<bool>("mox");

@@ -1,8 +1,11 @@
 #include "radio/radio_port.h"
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QSerialPort>
+#include <QThread>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 RadioPort::RadioPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
 {
@@ -64,7 +67,18 @@ void RadioPort::close()
 {
     if (!m_port->isOpen())
         return;
-    m_port->clear(QSerialPort::AllDirections);
+    // What was written goes out (a release written just before the close
+    // above all); only what came in unread is thrown away. Flushing the
+    // output would also discard whatever the line still holds, and on a
+    // pseudo-terminal whatever the other end has not read yet.
+    QDeadlineTimer deadline(CloseDrainMs);
+    if (m_port->bytesToWrite() > 0)
+        m_port->waitForBytesWritten(int(deadline.remainingTime()));
+    m_port->clear(QSerialPort::Input);
+    const int fd = int(m_port->handle());
+    int queued = 0;
+    while (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.hasExpired())
+        QThread::msleep(2);
     m_port->close();
 }
 

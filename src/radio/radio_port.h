@@ -1,8 +1,8 @@
 #pragma once
 // The serial link to the radio, bytes only. Wraps QSerialPort with the few
 // operations the program needs: open at a rate with 8N1 and no flow control,
-// whole-command writes, "read everything buffered" and a close that
-// discards both buffers. A pulled cable shows as a storm of read/resource
+// whole-command writes, "read everything buffered" and a close that lets
+// what was written drain and discards only what was not read. A pulled cable shows as a storm of read/resource
 // errors; the port closes itself at the first one and says so once.
 
 #include <QByteArray>
@@ -27,8 +27,10 @@ public:
     // Opens the device at the current rate; false with errorString() set.
     bool open();
     bool isOpen() const;
-    // Discards both buffers and closes. Safe on a closed port.
+    // Lets written bytes leave (for at most CloseDrainMs), discards unread
+    // input and closes. Safe on a closed port.
     void close();
+    static constexpr int CloseDrainMs = 500;
     // Writes the whole command and waits until it has left; does nothing
     // on a closed port. Returns false when the write failed.
     bool writeCommand(const QByteArray& bytes);
