@@ -1,5 +1,7 @@
 #include "sim/radio_commands.h"
 
+#include "sim/radio_menu.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -179,41 +181,6 @@ void selectBand(RadioState& s, const Band& band)
     }
 }
 
-// ------------------------------------------------------------------- menu
-
-// Menu items the simulator knows, as "EX" + item + `digits` digits.
-struct MenuItem {
-    int number;
-    int digits;
-    int min;
-    int max;
-};
-
-constexpr std::array<MenuItem, 2> kMenu{{
-    {31, 1, 0, 3},   // CAT RATE: 4800, 9600, 19200, 38400 bps
-    {141, 1, 0, 4},  // TUNER SELECT: off, internal, external, ATAS, lamp
-}};
-
-constexpr std::array<int, 4> kCatRates{4800, 9600, 19200, 38400};
-
-const MenuItem* menuItem(int item)
-{
-    for (const MenuItem& m : kMenu)
-        if (m.number == item)
-            return &m;
-    return nullptr;
-}
-
-QByteArray menuValue(const RadioState& s, const MenuItem& m)
-{
-    if (m.number == 31) {
-        const auto it = std::find(kCatRates.begin(), kCatRates.end(), s.catBaud);
-        return number(it == kCatRates.end() ? 0 : it - kCatRates.begin(), 1);
-    }
-    const auto it = s.menu.find(m.number);
-    return it != s.menu.end() ? it->second : number(m.min, m.digits);
-}
-
 // -------------------------------------------------------------- handlers
 
 Reply cmdAC(Ctx& c, const QByteArray& p)
@@ -357,22 +324,7 @@ Reply cmdCT(Ctx& c, const QByteArray& p)
 
 Reply cmdEX(Ctx& c, const QByteArray& p)
 {
-    int item = 0;
-    if (p.size() < 3 || !readDigits(p, 0, 3, item))
-        return kError;
-    const MenuItem* m = menuItem(item);
-    if (!m)
-        return kError;
-    if (p.size() == 3)
-        return "EX" + number(item, 3) + menuValue(c.s, *m) + ';';
-    int v = 0;
-    if (p.size() != 3 + m->digits || !readDigits(p, 3, m->digits, v) || v < m->min || v > m->max)
-        return kError;
-    if (item == 31)
-        c.s.catBaud = kCatRates[v];
-    else
-        c.s.menu[item] = number(v, m->digits);
-    return std::nullopt;
+    return menuCommand(c.s, p);
 }
 
 Reply cmdFA(Ctx& c, const QByteArray& p)

@@ -4,7 +4,7 @@
 // RadioState. Pure code, no I/O: give it a complete command, get the reply.
 //
 // Adding a command: write a handler in radio_commands.cpp and add it to the
-// table there; adding a menu item: add a row to the menu table there.
+// table there; menu items: the table in radio_menu.cpp.
 
 #include "sim/radio_state.h"
 
