@@ -91,6 +91,7 @@ private slots:
     void pulledCableAndPluggedBack();
     void baudMismatchGivesNoValidAnswer();
     void answerFaults();
+    void pacedLineCarriesTenBitsAByte();
     void logKeepsOrderAndTime();
 };
 
@@ -430,6 +431,34 @@ void TestSim::answerFaults()
     timer.start();
     QCOMPARE(port.ask("ID;", "ID0670;", 3000), QByteArray("ID0670;"));
     QVERIFY(timer.elapsed() >= 290);
+}
+
+void TestSim::pacedLineCarriesTenBitsAByte()
+{
+    RadioSim radio;
+    radio.setBaud(4800);  // 2083 us a byte
+    radio.setPaced(true);
+    QVERIFY(radio.paced());
+    Port port(radio.start(), 4800);
+    QVERIFY(port.open());
+
+    // "PS;ID;FA;" written at once: each command runs when its own last byte is in.
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(port.ask("PS;ID;FA;", "FA014074000;"), QByteArray("PS1;ID0670;FA014074000;"));
+    const qint64 took = timer.elapsed();
+    const std::vector<LogEntry> log = radio.log();
+    QCOMPARE(log.size(), size_t(3));
+    QVERIFY2(log[2].msSinceStart - log[0].msSinceStart >= 12,  // six more bytes in
+             qPrintable(QString::number(log[2].msSinceStart - log[0].msSinceStart)));
+    // The 23 answer bytes need 48 ms of line; the first of them leaves after "PS;" is in.
+    QVERIFY2(took >= 6 + 47, qPrintable(QString::number(took)));
+
+    // Switched off again, the same exchange is not held back by the line.
+    radio.setPaced(false);
+    radio.clearLog();
+    QCOMPARE(port.ask("PS;ID;FA;", "FA014074000;"), QByteArray("PS1;ID0670;FA014074000;"));
+    QVERIFY(radio.log().back().msSinceStart - radio.log().front().msSinceStart < 12);
 }
 
 void TestSim::logKeepsOrderAndTime()

@@ -68,10 +68,13 @@ int main(int argc, char* argv[])
         QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption fragmentOption(QStringLiteral("fragment"),
         QStringLiteral("Deliver answers in random pieces."));
+    const QCommandLineOption pacedOption(QStringLiteral("paced"),
+        QStringLiteral("Carry commands and answers at the CAT RATE (ten bits a byte), "
+                       "as the real serial line does."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
         QStringLiteral("Print every received command on standard error."));
     parser.addOptions({modelOption, offOption, baudOption, connectionOption, linkOption,
-                       delayOption, fragmentOption, verboseOption});
+                       delayOption, fragmentOption, pacedOption, verboseOption});
     parser.process(app);
 
     QByteArray model;
@@ -119,6 +122,7 @@ int main(int argc, char* argv[])
     radio.setPower(!parser.isSet(offOption));
     radio.setAnswerDelayMs(delay);
     radio.setFragmentAnswers(parser.isSet(fragmentOption));
+    radio.setPaced(parser.isSet(pacedOption));
     if (parser.isSet(verboseOption)) {
         radio.setCommandObserver([](const radiosim::LogEntry& e) {
             std::fprintf(stderr, "%8lld ms %s%s\n", static_cast<long long>(e.msSinceStart),
@@ -133,8 +137,9 @@ int main(int argc, char* argv[])
 
     std::printf("%s\n", qPrintable(path));
     std::fflush(stdout);
-    std::fprintf(stderr, "Simulated %s (ID %s) at %d baud, %s connection, radio %s.\n",
+    std::fprintf(stderr, "Simulated %s (ID %s) at %d baud%s, %s connection, radio %s.\n",
                  model == "0670" ? "FT-991A" : "FT-991", model.constData(), baud,
+                 parser.isSet(pacedOption) ? " (paced)" : "",
                  connection == radiosim::Connection::Usb ? "USB" : "RS-232",
                  parser.isSet(offOption) ? "off" : "on");
     if (!radio.linkPath().isEmpty())

@@ -2,13 +2,15 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,25 +50,42 @@ bool isMemoryFrame(const QByteArray& command)
     return command.startsWith("SPR") || command.startsWith("SPW");
 }
 
+// A paced line hands its bytes to the computer in pieces of about this much
+// line time, as a USB serial bridge does, not one wake-up per byte.
+constexpr qint64 kLineTickUs = 5000;
+// Answers the program never reads are not kept without end.
+constexpr qsizetype kMaxQueuedBytes = 1 << 16;
+// Noise that never reaches a ";" is not kept without end either.
+constexpr qsizetype kMaxInputBytes = 4096;
+
 }  // namespace
 
 RadioSim::RadioSim()
 {
     clock_.start();
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    notifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 }
 
 RadioSim::~RadioSim()
 {
     stop();
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+    if (notifyFd_ >= 0)
+        ::close(notifyFd_);
 }
 
 QString RadioSim::start(const QString& linkPath)
 {
-    std::lock_guard fdLock(fdMutex_);
     std::lock_guard lock(mutex_);
     if (running_)
         return slavePath_;
     error_.clear();
+    if (wakeFd_ < 0 || notifyFd_ < 0) {
+        error_ = QStringLiteral("cannot create the radio's wake-up descriptors");
+        return QString();
+    }
     linkPath_ = linkPath;
     QString error;
     if (!openPty(&error)) {
@@ -79,7 +98,10 @@ QString RadioSim::start(const QString& linkPath)
         return QString();
     }
     clock_.restart();
+    lineInFreeUs_ = lineOutFreeUs_ = lastDueUs_ = 0;
+    lastWriteUs_ = -kLineTickUs;
     stopping_ = false;
+    pullRequested_ = false;
     running_ = true;
     thread_ = std::thread(&RadioSim::run, this);
     return slavePath_;
@@ -92,15 +114,16 @@ void RadioSim::stop()
         if (!running_)
             return;
         stopping_ = true;
-        wake_.notify_all();
+        wakeThread();
     }
     if (thread_.joinable())
         thread_.join();
-    std::lock_guard fdLock(fdMutex_);
     std::lock_guard lock(mutex_);
     removeLink();
     closePty();
     running_ = false;
+    pullRequested_ = false;
+    changed_.notify_all();
 }
 
 bool RadioSim::isRunning() const
@@ -203,6 +226,19 @@ void RadioSim::setCommandObserver(std::function<void(const LogEntry&)> observer)
     observer_ = std::move(observer);
 }
 
+void RadioSim::setPaced(bool on)
+{
+    std::lock_guard lock(mutex_);
+    paced_ = on;
+    wakeThread();
+}
+
+bool RadioSim::paced() const
+{
+    std::lock_guard lock(mutex_);
+    return paced_;
+}
+
 void RadioSim::setAnswerDelayMs(int ms)
 {
     std::lock_guard lock(mutex_);
@@ -241,15 +277,20 @@ void RadioSim::setRandomSeed(quint32 seed)
 
 void RadioSim::pullCable()
 {
-    std::lock_guard fdLock(fdMutex_);
-    std::lock_guard lock(mutex_);
-    removeLink();
-    closePty();
+    std::unique_lock lock(mutex_);
+    if (!running_ || onRadioThread()) {
+        removeLink();
+        closePty();
+        return;
+    }
+    // The radio's thread may be polling the descriptor: it closes it itself.
+    pullRequested_ = true;
+    wakeThread();
+    changed_.wait(lock, [&] { return !pullRequested_ || !running_; });
 }
 
 QString RadioSim::plugCable()
 {
-    std::lock_guard fdLock(fdMutex_);
     std::lock_guard lock(mutex_);
     if (masterFd_ >= 0)
         return slavePath_;
@@ -261,6 +302,7 @@ QString RadioSim::plugCable()
     if (!linkPath_.isEmpty() && !updateLink(&error)) {
         error_ = error;  // the radio is there, only the link is missing
     }
+    wakeThread();
     return slavePath_;
 }
 
@@ -272,166 +314,283 @@ bool RadioSim::cablePlugged() const
 
 // ------------------------------------------------------------ the thread
 
+qint64 RadioSim::nowUs() const
+{
+    return clock_.nsecsElapsed() / 1000;
+}
+
+void RadioSim::wakeThread()
+{
+    const std::uint64_t one = 1;
+    if (wakeFd_ >= 0)
+        (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+bool RadioSim::onRadioThread() const
+{
+    return thread_.get_id() == std::this_thread::get_id();
+}
+
+qint64 RadioSim::byteTimeUs() const
+{
+    // Start bit, eight data bits, stop bit.
+    return paced_ && state_.catBaud > 0 ? 10'000'000 / state_.catBaud : 0;
+}
+
+void RadioSim::handlePullRequest()
+{
+    if (!pullRequested_)
+        return;
+    removeLink();
+    closePty();
+    pullRequested_ = false;
+    changed_.notify_all();
+}
+
 void RadioSim::run()
 {
-    char buffer[4096];
+    std::vector<LogEntry> entries;
     for (;;) {
-        int fd = -1;
+        std::function<void(const LogEntry&)> observer;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            handlePullRequest();
+            runDueCommands(nowUs(), entries);
+            observer = observer_;
+        }
+        // Outside the lock: an observer may call back into the radio.
+        if (observer)
+            for (const LogEntry& e : entries)
+                observer(e);
+        entries.clear();
+
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+        timespec timeout{};
+        bool sleepForever = true;
         std::uint64_t generation = 0;
         {
             std::lock_guard lock(mutex_);
             if (stopping_)
                 return;
-        }
-        std::unique_lock fdLock(fdMutex_);
-        {
-            std::lock_guard lock(mutex_);
-            fd = masterFd_;
+            handlePullRequest();
+            const qint64 now = nowUs();
+            if (masterFd_ >= 0 && !slaveGone_ && !lineFull_)
+                writeDue(now);
+            if (masterFd_ >= 0) {
+                if (slaveGone_)
+                    fds[1] = {notifyFd_, POLLIN, 0};
+                else
+                    fds[1] = {masterFd_, short(POLLIN | (lineFull_ ? POLLOUT : 0)), 0};
+            }
+            const qint64 wake = nextWakeUs();
+            if (wake >= 0) {
+                const qint64 wait = std::max<qint64>(0, wake - now);
+                timeout.tv_sec = time_t(wait / 1'000'000);
+                timeout.tv_nsec = long(wait % 1'000'000) * 1000;
+                sleepForever = false;
+            }
             generation = generation_;
         }
-        if (fd < 0) {
-            fdLock.unlock();
-            sleepInterruptible(20, generation);
-            continue;
-        }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, 20);
+
+        const int ready = ::ppoll(fds, fds[1].fd >= 0 ? 2 : 1, sleepForever ? nullptr : &timeout, nullptr);
         if (ready <= 0)
             continue;
-        if (p.revents & POLLIN) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+
+        std::lock_guard lock(mutex_);
+        if (fds[0].revents & POLLIN) {
+            std::uint64_t count = 0;
+            (void)!::read(wakeFd_, &count, sizeof count);
+        }
+        if (generation != generation_ || fds[1].fd < 0 || fds[1].revents == 0)
+            continue;
+        if (fds[1].fd == notifyFd_) {
+            // Someone opened a slave: look at the master again.
+            char events[4096];
+            while (::read(notifyFd_, events, sizeof events) > 0) {
+            }
+            slaveGone_ = false;
+            continue;
+        }
+        if (fds[1].revents & POLLOUT)
+            lineFull_ = false;
+        if (fds[1].revents & POLLIN) {
+            char buffer[4096];
+            const ssize_t n = ::read(masterFd_, buffer, sizeof buffer);
             if (n > 0) {
                 // The speed the port was opened with, as the line would carry it.
                 termios tio{};
-                const int portBaud = ::tcgetattr(fd, &tio) == 0 ? fromSpeed(cfgetispeed(&tio)) : 0;
-                fdLock.unlock();
-                process(fd, QByteArray(buffer, int(n)), generation, portBaud);
+                const int portBaud =
+                    ::tcgetattr(masterFd_, &tio) == 0 ? fromSpeed(cfgetispeed(&tio)) : 0;
+                receive(QByteArray(buffer, int(n)), portBaud, entries);
                 continue;
             }
-            if (n < 0 && errno == EAGAIN)
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
-        }
-        // No slave open (EIO / hang-up): wait for the next opener without spinning.
-        fdLock.unlock();
-        sleepInterruptible(20, generation);
-    }
-}
-
-void RadioSim::process(int, const QByteArray& bytes, std::uint64_t generation, int portBaud)
-{
-    QByteArray replies;
-    std::vector<LogEntry> entries;
-    std::function<void(const LogEntry&)> observer;
-    int delay = 0;
-    bool fragment = false;
-    {
-        std::lock_guard lock(mutex_);
-        if (generation != generation_)
-            return;
-        const qint64 now = clock_.elapsed();
-        observer = observer_;
-        if (portBaud != state_.catBaud) {
-            // At the wrong speed the radio hears noise and the program hears noise back.
-            entries.push_back({bytes, now, true});
-            input_.clear();
-            std::uniform_int_distribution<int> noise(0x80, 0xFF);
-            const int count = bytes.size() / 2 + 1;
-            for (int i = 0; i < count; ++i)
-                replies += static_cast<char>(noise(random_));
-        } else {
-            input_ += bytes;
-            int length = 0;
-            while ((length = commandLength(input_)) > 0) {
-                const QByteArray command = input_.left(length);
-                input_.remove(0, length);
-                entries.push_back({command, now, false});
-                std::optional<QByteArray> reply;
-                if (answerError_ && state_.power)
-                    reply = QByteArray("?;");
-                else
-                    reply = executeCommand(state_, command, now);
-                if (reply && garbleDigits_ && !isMemoryFrame(command))
-                    reply = garble(*reply);
-                if (reply && !dropAnswers_)
-                    replies += *reply;
-            }
-            // Noise that never reaches a ";" is not kept forever.
-            if (input_.size() > 4096)
-                input_.clear();
-            delay = answerDelayMs_;
-            fragment = fragmentAnswers_;
-        }
-        log_.insert(log_.end(), entries.begin(), entries.end());
-    }
-    if (observer)
-        for (const LogEntry& e : entries)
-            observer(e);
-    if (replies.isEmpty())
-        return;
-    if (delay > 0 && !sleepInterruptible(delay, generation))
-        return;
-    if (!fragment) {
-        writeAll(replies, generation);
-        return;
-    }
-    int offset = 0;
-    while (offset < replies.size()) {
-        int size = 0;
-        int pause = 0;
-        {
-            std::lock_guard lock(mutex_);
-            std::uniform_int_distribution<int> piece(1, std::max(1, int(replies.size()) / 3));
-            std::uniform_int_distribution<int> gap(2, 10);
-            size = std::min(piece(random_), int(replies.size()) - offset);
-            pause = gap(random_);
-        }
-        if (!writeAll(replies.mid(offset, size), generation))
-            return;
-        offset += size;
-        if (offset < replies.size() && !sleepInterruptible(pause, generation))
-            return;
-    }
-}
-
-bool RadioSim::writeAll(const QByteArray& bytes, std::uint64_t generation)
-{
-    int offset = 0;
-    int waited = 0;
-    while (offset < bytes.size()) {
-        ssize_t n = -1;
-        {
-            std::lock_guard fdLock(fdMutex_);
-            int fd = -1;
-            {
-                std::lock_guard lock(mutex_);
-                if (generation != generation_ || stopping_)
-                    return false;
-                fd = masterFd_;
-            }
-            if (fd < 0)
-                return false;
-            n = ::write(fd, bytes.constData() + offset, size_t(bytes.size() - offset));
-        }
-        if (n > 0) {
-            offset += int(n);
+        } else if (!(fds[1].revents & (POLLHUP | POLLERR))) {
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return false;
-        // Nobody reads the slave: give up after a while rather than block forever.
-        if (waited >= 2000 || !sleepInterruptible(5, generation))
-            return false;
-        waited += 5;
+        // No slave open (EIO / hang-up): what the radio sends meanwhile is
+        // lost, as on a line with nothing at its end; sleep until an opener.
+        slaveGone_ = true;
+        lineFull_ = false;
+        outgoing_.clear();
     }
-    return true;
 }
 
-bool RadioSim::sleepInterruptible(int ms, std::uint64_t generation)
+void RadioSim::receive(const QByteArray& bytes, int portBaud, std::vector<LogEntry>& entries)
 {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, std::chrono::milliseconds(ms),
-                   [&] { return stopping_ || generation != generation_; });
-    return !stopping_ && generation == generation_;
+    const qint64 now = nowUs();
+    if (portBaud != state_.catBaud) {
+        // At the wrong speed the radio hears noise and the program hears noise back.
+        const LogEntry entry{bytes, now / 1000, true};
+        log_.push_back(entry);
+        entries.push_back(entry);
+        input_.clear();
+        std::uniform_int_distribution<int> noise(0x80, 0xFF);
+        const int count = int(bytes.size()) / 2 + 1;
+        QByteArray reply;
+        for (int i = 0; i < count; ++i)
+            reply += static_cast<char>(noise(random_));
+        queueAnswer(reply, now, false);
+        return;
+    }
+    // Each byte arrives one byte time after the one before it, once the line
+    // is free; unpaced, all of them arrive now.
+    const qint64 byteUs = byteTimeUs();
+    const qint64 first = byteUs > 0 ? std::max(now, lineInFreeUs_) : now;
+    lineInFreeUs_ = first + bytes.size() * byteUs;
+    const qsizetype before = input_.size();
+    input_ += bytes;
+    qsizetype cut = 0;
+    int length = 0;
+    while ((length = commandLength(input_)) > 0) {
+        const qsizetype last = cut + length - 1;  // index of its last byte in before + bytes
+        const qint64 at = last >= before ? first + (last - before + 1) * byteUs : now;
+        incoming_.push_back({input_.left(length), at});
+        input_.remove(0, length);
+        cut += length;
+    }
+    if (input_.size() > kMaxInputBytes)
+        input_.clear();
+}
+
+void RadioSim::runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries)
+{
+    while (!incoming_.empty() && incoming_.front().atUs <= nowUs) {
+        const Incoming in = incoming_.front();
+        incoming_.pop_front();
+        const qint64 atMs = in.atUs / 1000;
+        const LogEntry entry{in.command, atMs, false};
+        log_.push_back(entry);
+        entries.push_back(entry);
+        std::optional<QByteArray> reply;
+        if (answerError_ && state_.power)
+            reply = QByteArray("?;");
+        else
+            reply = executeCommand(state_, in.command, atMs);
+        if (reply && garbleDigits_ && !isMemoryFrame(in.command))
+            reply = garble(*reply);
+        if (reply && !dropAnswers_)
+            queueAnswer(*reply, in.atUs + qint64(answerDelayMs_) * 1000, fragmentAnswers_);
+    }
+}
+
+void RadioSim::queueAnswer(const QByteArray& answer, qint64 readyUs, bool fragment)
+{
+    if (answer.isEmpty() || masterFd_ < 0 || slaveGone_)
+        return;
+    qsizetype queued = 0;
+    for (const Outgoing& o : outgoing_)
+        queued += o.bytes.size() - o.sent;
+    if (queued + answer.size() > kMaxQueuedBytes)
+        return;
+    const qint64 byteUs = byteTimeUs();
+    qsizetype offset = 0;
+    qint64 ready = std::max(readyUs, lastDueUs_);
+    while (offset < answer.size()) {
+        qsizetype size = answer.size() - offset;
+        if (fragment) {
+            // Random pieces with short gaps between them.
+            std::uniform_int_distribution<int> piece(1, std::max(1, int(answer.size()) / 3));
+            std::uniform_int_distribution<int> gap(2, 10);
+            size = std::min<qsizetype>(piece(random_), size);
+            if (offset > 0)
+                ready = lastDueUs_ + qint64(gap(random_)) * 1000;
+        }
+        Outgoing out{answer.mid(offset, size), ready, byteUs, 0};
+        if (byteUs > 0) {
+            const qint64 begin = std::max(ready, lineOutFreeUs_);
+            out.firstDueUs = begin + byteUs;
+            lineOutFreeUs_ = begin + size * byteUs;
+            lastDueUs_ = lineOutFreeUs_;
+        } else {
+            lastDueUs_ = ready;
+        }
+        outgoing_.push_back(out);
+        offset += size;
+    }
+}
+
+void RadioSim::writeDue(qint64 nowUs)
+{
+    // Everything due goes out in one write, as one burst on the line.
+    QByteArray burst;
+    for (const Outgoing& o : outgoing_) {
+        qsizetype due = 0;
+        if (nowUs >= o.firstDueUs) {
+            due = o.bytes.size();
+            if (o.perByteUs > 0)
+                due = std::min<qsizetype>(due, (nowUs - o.firstDueUs) / o.perByteUs + 1);
+        }
+        if (due <= o.sent)
+            break;
+        burst += o.bytes.mid(o.sent, due - o.sent);
+        if (due < o.bytes.size())
+            break;
+    }
+    if (burst.isEmpty())
+        return;
+    const ssize_t n = ::write(masterFd_, burst.constData(), size_t(burst.size()));
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EINTR)
+            lineFull_ = true;
+        else
+            outgoing_.clear();  // no slave: the bytes are lost
+        return;
+    }
+    lastWriteUs_ = nowUs;
+    qsizetype written = n;
+    while (written > 0 && !outgoing_.empty()) {
+        Outgoing& o = outgoing_.front();
+        const qsizetype take = std::min<qsizetype>(written, o.bytes.size() - o.sent);
+        o.sent += int(take);
+        written -= take;
+        if (o.sent == o.bytes.size())
+            outgoing_.pop_front();
+    }
+    if (n < burst.size())
+        lineFull_ = true;
+}
+
+qint64 RadioSim::nextWakeUs() const
+{
+    qint64 wake = -1;
+    const auto consider = [&](qint64 t) {
+        if (wake < 0 || t < wake)
+            wake = t;
+    };
+    if (!incoming_.empty())
+        consider(incoming_.front().atUs);
+    if (!outgoing_.empty() && masterFd_ >= 0 && !slaveGone_ && !lineFull_) {
+        const Outgoing& o = outgoing_.front();
+        qint64 due = o.firstDueUs + qint64(o.sent) * o.perByteUs;
+        if (o.perByteUs > 0)
+            due = std::max(due, lastWriteUs_ + kLineTickUs);
+        consider(due);
+    }
+    return wake;
 }
 
 QByteArray RadioSim::garble(const QByteArray& answer)
@@ -479,20 +638,26 @@ bool RadioSim::openPty(QString* error)
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
     masterFd_ = master;
     slavePath_ = QString::fromLocal8Bit(name);
-    input_.clear();
+    // The thread sleeps while nobody has the slave open; the opener wakes it.
+    watch_ = ::inotify_add_watch(notifyFd_, name, IN_OPEN);
     ++generation_;
-    wake_.notify_all();
     return true;
 }
 
 void RadioSim::closePty()
 {
+    if (watch_ >= 0)
+        ::inotify_rm_watch(notifyFd_, watch_);
+    watch_ = -1;
     if (masterFd_ >= 0)
         ::close(masterFd_);
     masterFd_ = -1;
     input_.clear();
+    incoming_.clear();
+    outgoing_.clear();
+    slaveGone_ = false;
+    lineFull_ = false;
     ++generation_;
-    wake_.notify_all();
 }
 
 bool RadioSim::updateLink(QString* error)

@@ -19,6 +19,13 @@
 // Every received command goes into a timestamped log. Faults (delays, lost,
 // fragmented, rejected or garbled answers, the cable pulled and plugged
 // back) are switched on with the setters below. All methods are thread-safe.
+//
+// Line pacing (setPaced) makes the pty behave like the serial line at the
+// CAT RATE, ten bits a byte in each direction: a command runs when its last
+// byte would have arrived, and answers leave no faster than the line
+// carries them. Unpaced, everything moves at once. Either way the radio's
+// thread sleeps until the program writes, an answer falls due or a caller
+// changes something.
 
 #include "sim/radio_commands.h"
 #include "sim/radio_state.h"
@@ -30,6 +37,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -78,6 +86,10 @@ public:
     // Called on the radio's thread for every received command.
     void setCommandObserver(std::function<void(const LogEntry&)> observer);
 
+    // Line pacing at the CAT RATE (off by default).
+    void setPaced(bool on);
+    bool paced() const;
+
     // Faults.
     void setAnswerDelayMs(int ms);       // every answer waits this long
     void setDropAnswers(bool drop);      // commands run, answers are lost
@@ -94,10 +106,30 @@ public:
     bool cablePlugged() const;
 
 private:
+    // An answer on its way out: byte i may be written at firstDueUs + i * perByteUs.
+    struct Outgoing {
+        QByteArray bytes;
+        qint64 firstDueUs = 0;
+        qint64 perByteUs = 0;
+        int sent = 0;
+    };
+    // A complete command waiting for its last byte to arrive.
+    struct Incoming {
+        QByteArray command;
+        qint64 atUs = 0;
+    };
+
     void run();
-    void process(int fd, const QByteArray& bytes, std::uint64_t generation, int portBaud);
-    bool writeAll(const QByteArray& bytes, std::uint64_t generation);
-    bool sleepInterruptible(int ms, std::uint64_t generation);
+    void handlePullRequest();            // with mutex_ held
+    void receive(const QByteArray& bytes, int portBaud, std::vector<LogEntry>& entries);  // with mutex_ held
+    void runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries);  // with mutex_ held
+    void queueAnswer(const QByteArray& answer, qint64 readyUs, bool fragment);  // with mutex_ held
+    void writeDue(qint64 nowUs);         // with mutex_ held
+    qint64 nextWakeUs() const;           // with mutex_ held; -1: nothing to do but wait
+    qint64 byteTimeUs() const;           // with mutex_ held; 0 when unpaced
+    qint64 nowUs() const;
+    void wakeThread();                   // with or without mutex_
+    bool onRadioThread() const;
     bool openPty(QString* error);         // with mutex_ held
     void closePty();                      // with mutex_ held
     bool updateLink(QString* error);      // with mutex_ held
@@ -105,33 +137,45 @@ private:
     QByteArray garble(const QByteArray& answer);  // with mutex_ held
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable changed_;     // a pull request was carried out
     std::thread thread_;
     bool running_ = false;
     bool stopping_ = false;
+    bool pullRequested_ = false;
+    int wakeFd_ = -1;                     // eventfd that ends the thread's sleep
+    int notifyFd_ = -1;                   // inotify: someone opened the slave
+    int watch_ = -1;
 
     RadioState state_;
     std::vector<LogEntry> log_;
     std::function<void(const LogEntry&)> observer_;
     QElapsedTimer clock_;
 
+    // Only the radio's thread reads, writes or closes masterFd_ while it runs;
+    // other threads ask it to (pullCable) so that no descriptor is closed
+    // under a poll.
     int masterFd_ = -1;
-    std::uint64_t generation_ = 0;  // bumped whenever the pty goes away
+    std::uint64_t generation_ = 0;        // bumped whenever the pty comes or goes
+    bool slaveGone_ = false;              // nobody has the slave open: wait for an opener
+    bool lineFull_ = false;               // the program does not read: wait until it does
+    qint64 lastWriteUs_ = -1000000;
     QString slavePath_;
     QString linkPath_;
     QString error_;
     QByteArray input_;
+    std::deque<Incoming> incoming_;
+    std::deque<Outgoing> outgoing_;
+    qint64 lineInFreeUs_ = 0;             // when the inbound line is idle again
+    qint64 lineOutFreeUs_ = 0;            // when the outbound line is idle again
+    qint64 lastDueUs_ = 0;                // answers leave in order
 
+    bool paced_ = false;
     int answerDelayMs_ = 0;
     bool dropAnswers_ = false;
     bool fragmentAnswers_ = false;
     bool answerError_ = false;
     bool garbleDigits_ = false;
     std::mt19937 random_{12345u};
-
-    // Held around every use of masterFd_ by the radio's thread, so that
-    // pullCable() never closes the descriptor under a read or write.
-    std::mutex fdMutex_;
 };
 
 }  // namespace radiosim
