@@ -1,6 +1,8 @@
 // Start-up and close of the whole program against a private settings file.
 
 #include <QAction>
+#include <QDir>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
@@ -13,7 +15,13 @@
 #include "support/app_fixture.h"
 #include "support/sim_fixture.h"
 #include <QElapsedTimer>
+#include "platform/settings_store.h"
 #include "widgets/speed_button.h"
+
+#include <chrono>
+#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestStartupSettings : public QObject
 {
@@ -253,6 +261,71 @@ private slots:
         } else {
             for (const auto& e : log)
                 QVERIFY(!(e.command.startsWith("FA") && e.command.size() > 3));
+        }
+    }
+
+    // Settings files this machine cannot write, even as root; when not root
+    // also a read-only folder, whose old file must survive byte for byte.
+    void unwritableSettingsAreReportedOnceAfterTheRelease_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::newRow("Velmora.ini is a folder") << "folder";
+        QTest::newRow("config path below a plain file") << "below file";
+        if (::geteuid() != 0)
+            QTest::newRow("read-only folder") << "read-only";
+    }
+
+    void unwritableSettingsAreReportedOnceAfterTheRelease()
+    {
+        QFETCH(QString, store);
+        SimFixture app;
+        const QByteArray oldFile = "[General]\nTOT%20Time=45\n";
+        QString configHome = app.configDir() + QStringLiteral("/cfg");
+        if (store == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(configHome + QStringLiteral("/Velmora.ini")));
+        } else if (store == QLatin1String("below file")) {
+            QFile plain(app.configDir() + QStringLiteral("/plain"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.close();
+            configHome = plain.fileName() + QStringLiteral("/cfg");
+        } else {
+            QVERIFY(QDir().mkpath(configHome));
+            QFile f(configHome + QStringLiteral("/Velmora.ini"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(oldFile);
+            f.close();
+            QCOMPARE(::chmod(QFile::encodeName(configHome).constData(), 0555), 0);
+        }
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+        const auto restoreMode = qScopeGuard([&] { ::chmod(QFile::encodeName(configHome).constData(), 0755); });
+        const QString path = app.settingsPath();
+        QVERIFY(path.startsWith(configHome));
+
+        app.start();
+        Form1->Edit1->setText(app.portPath());
+        Form1->MenuItem5Click(); // the simulator's 38400 baud
+        QVERIFY(app.connectAndIdentify());
+        Form1->SpeedButton43Click();
+        QTRY_VERIFY_WITH_TIMEOUT(app.radio.state().catTx, 3000);
+        QVERIFY(app.recorder.shown.isEmpty());
+
+        // By the time the user would see the error, the radio is released.
+        bool releasedBefore = false;
+        app.recorder.onShown = [&](const QString&) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!app.radio.loggedCommands().contains("TX0;") && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            releasedBefore = app.radio.loggedCommands().contains("TX0;") && !Form1->Comport2a->isOpen();
+        };
+        app.stop();
+        QCOMPARE(app.recorder.shown, QStringList{SettingsStore::saveFailedMessage()});
+        QVERIFY(app.recorder.shown[0].contains(path));
+        QVERIFY(releasedBefore);
+        QVERIFY(!app.radio.state().catTx);
+        if (store == QLatin1String("read-only")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), oldFile);
         }
     }
 

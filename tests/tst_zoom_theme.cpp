@@ -16,6 +16,7 @@
 #include "app/theme.h"
 #include "app/util.h"
 #include "app/zoom.h"
+#include "platform/settings_store.h"
 #include "support/app_fixture.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/speed_button.h"
@@ -396,6 +397,19 @@ private slots:
         QCOMPARE(Form1->DarkTheme, 0);
         QVERIFY(QApplication::palette().color(QPalette::Window) != util::bgr(0x2A2A2A));
         QVERIFY(Form1->palette().color(QPalette::Window) != util::bgr(0x2A2A2A));
+    }
+
+    void themeItemTellsWhenTheThemeCannotBeStored()
+    {
+        AppFixture app;
+        QVERIFY(QDir().mkpath(app.settingsPath())); // a folder where the file belongs
+        app.start();
+        Form1->MenuItem12->trigger();
+        QCOMPARE(app.recorder.shown, QStringList{SettingsStore::saveFailedMessage()});
+        QVERIFY(app.recorder.shown[0].contains(app.settingsPath()));
+        // Nothing to restart for: the program keeps running as it was.
+        QVERIFY(!Form1->closing());
+        QCOMPARE(Form1->MenuItem12->text(), QStringLiteral("Switch to Dark Theme"));
     }
 
     void stayOnTopCoversTheRxAudioWindow()

@@ -19,10 +19,19 @@ QString appTitle()
 void installRecorder(Recorder* r) { g_recorder = r; }
 Recorder* recorder() { return g_recorder; }
 
+namespace {
+void record(const QString& text)
+{
+    g_recorder->shown << text;
+    if (g_recorder->onShown)
+        g_recorder->onShown(text);
+}
+} // namespace
+
 void showMessage(const QString& text, QWidget* parent)
 {
     if (g_recorder) {
-        g_recorder->shown << text;
+        record(text);
         return;
     }
     QMessageBox box(QMessageBox::Information, appTitle(), text, QMessageBox::Ok, parent);
@@ -33,7 +42,7 @@ void showMessage(const QString& text, QWidget* parent)
 void showError(const QString& text, QWidget* parent)
 {
     if (g_recorder) {
-        g_recorder->shown << text;
+        record(text);
         return;
     }
     QMessageBox box(QMessageBox::Warning, appTitle(), text, QMessageBox::Ok, parent);
@@ -44,7 +53,7 @@ void showError(const QString& text, QWidget* parent)
 bool askYesNo(const QString& text, QWidget* parent, const QString& title)
 {
     if (g_recorder) {
-        g_recorder->shown << text;
+        record(text);
         return g_recorder->yesNoAnswers.isEmpty() ? false : g_recorder->yesNoAnswers.takeFirst();
     }
     QMessageBox box(QMessageBox::Question, title.isEmpty() ? appTitle() : title, text,

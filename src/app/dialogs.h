@@ -31,6 +31,9 @@ struct Recorder
     QList<bool> yesNoAnswers;   // answers for askYesNo, first is used first
     QStringList fileAnswers;    // answers for the file dialogs
     QStringList fileRequests;   // "open:<title>" / "save:<fileName>"
+    // Called with each message text as it is recorded (when set), so a test
+    // can see what had happened by the time the user would have seen it.
+    std::function<void(const QString&)> onShown;
 };
 void installRecorder(Recorder* recorder); // nullptr removes it
 Recorder* recorder();

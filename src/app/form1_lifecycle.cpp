@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/theme.h"
 #include "app/util.h"
@@ -390,8 +391,9 @@ void TForm1::readSettings()
             if (s.contains(name))
                 s.remove(name);
         }
+        if (!s.sync())
+            dialogs::showError(SettingsStore::saveFailedMessage(), this);
     }
-    s.sync();
 }
 
 void TForm1::applyBaudRow(int row, bool applyToForm8)
@@ -411,11 +413,11 @@ void TForm1::applyBaudRow(int row, bool applyToForm8)
         Form8->checkBaudRow(row);
 }
 
-void TForm1::writeSettings()
+bool TForm1::writeSettings()
 {
     SettingsStore s(/*create=*/false);
     if (!s.isOpen())
-        return;
+        return false;
     const auto flag = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
     s.write(QStringLiteral("Last Com Port"), Edit1->text());
     s.write(QStringLiteral("TOT Time"), Edit3->text());
@@ -469,7 +471,7 @@ void TForm1::writeSettings()
     s.write(QStringLiteral("PTT_Spacebar"), flag(SpacebarPtt == 1));
     s.write(QStringLiteral("StayTOP"), flag(windowFlags().testFlag(Qt::WindowStaysOnTopHint)));
     s.write(QStringLiteral("Check_Update"), QString::number(SkipVersionCheck));
-    s.sync();
+    return s.sync();
 }
 
 void TForm1::applyThemeAtStart()
@@ -584,8 +586,10 @@ void TForm1::FormClose()
         if (SpeedButton38->isOn())
             SpeedButton38Click();
     });
-    // 4.
-    closeStep([this] { writeSettings(); });
+    // 4. A failure is told only after the radio has been released and the
+    // port closed: nothing may wait for the user before that.
+    bool settingsSaved = true;
+    closeStep([&] { settingsSaved = writeSettings(); });
     // 5.
     closeStep([this] { CloseRecordingPlayerWindow(); });
     // 6.
@@ -598,6 +602,8 @@ void TForm1::FormClose()
         if (Comport2a && Comport2a->isOpen())
             Comport2a->close();
     });
+    if (!settingsSaved)
+        closeStep([this] { dialogs::showError(SettingsStore::saveFailedMessage(), this); });
     // 10. The program ends by leaving its own event loop; no other process is
     // touched. A handler whose wait was interrupted by this close returns
     // from that wait at once and finds the port closed.

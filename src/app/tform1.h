@@ -36,7 +36,8 @@ public:
     void Label7Click() {}    // "Function": does nothing
     void MenuItem14Click() {} // parent of the width items: does nothing
     void readSettings();
-    void writeSettings();
+    // False when the settings could not be stored (the caller tells the user).
+    bool writeSettings();
     void applyThemeAtStart();
     void drawEmptyDspPictures();
     // Sets rate, poll interval and the checked baud item from a row of the

@@ -636,12 +636,16 @@ void TForm1::MenuItem25Click() { selectWindowWidth(1680); }
 void TForm1::MenuItem12Click()
 {
     const bool toDark = MenuItem12->text() == QLatin1String("Switch to Dark Theme");
+    bool stored = false;
     {
         SettingsStore s(/*create=*/false);
-        if (s.isOpen()) {
-            s.write(QStringLiteral("Theme"), toDark ? QStringLiteral("Dark") : QStringLiteral("Light"));
-            s.sync();
-        }
+        s.write(QStringLiteral("Theme"), toDark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        stored = s.sync();
+    }
+    // Nothing to restart for: the program keeps running with the old theme.
+    if (!stored) {
+        dialogs::showError(SettingsStore::saveFailedMessage(), this);
+        return;
     }
     MenuItem12->setText(toDark ? QStringLiteral("Switch to Light Theme") : QStringLiteral("Switch to Dark Theme"));
     dialogs::showMessage(QStringLiteral("Restart the application to apply the theme change."), this);

@@ -66,6 +66,12 @@ void SettingsStore::remove(const QString& name)
         m_settings->remove(name);
 }
 
+QString SettingsStore::saveFailedMessage()
+{
+    return QStringLiteral("The settings could not be saved to ") + QDir::toNativeSeparators(filePath())
+           + QLatin1Char('.');
+}
+
 bool SettingsStore::sync()
 {
     if (!m_settings)

@@ -28,8 +28,12 @@ public:
     std::optional<QString> read(const QString& name) const;
     void write(const QString& name, const QString& value);
     void remove(const QString& name);
-    // Flushes to disk; false when the file could not be written.
+    // Flushes to disk; false when the file could not be written, also when
+    // the store could not be opened at all (nothing written reached it).
+    // The file is replaced as a whole or not at all.
     bool sync();
+    // What the user is told when a save failed: names the file.
+    static QString saveFailedMessage();
 
 private:
     std::unique_ptr<QSettings> m_settings;

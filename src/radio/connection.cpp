@@ -11,6 +11,7 @@
 #include "app/util.h"
 #include "app/zoom.h"
 #include "platform/serial_ports.h"
+#include "platform/settings_store.h"
 #include "platform/window_finder.h"
 #include "radio/baud_table.h"
 #include "radio/delay.h"
@@ -314,7 +315,8 @@ void TForm1::disconnectionFailed()
     } reset;
     Timer_disconnect->stop();
     Listen->stop();
-    guarded([&] { writeSettings(); });
+    bool settingsSaved = true;
+    guarded([&] { settingsSaved = writeSettings(); });
     // The transmitter is never left keyed, whatever failed, and it is
     // released before the message waits for the user.
     guarded([&] {
@@ -327,6 +329,8 @@ void TForm1::disconnectionFailed()
         }
     });
     guarded([&] {
+        if (!settingsSaved)
+            dialogs::showError(SettingsStore::saveFailedMessage(), this);
         dialogs::showError(QLatin1String(connection::DisconnectionErrorMessage), this);
     });
     if (connection::g_exit) {
