@@ -13,6 +13,8 @@
 
 using namespace radiosim;
 
+Q_DECLARE_METATYPE(radiosim::FaultRule)
+
 namespace {
 
 // The answer of a radio in its default state to the PollQuery for channel 001.
@@ -92,6 +94,10 @@ private slots:
     void baudMismatchGivesNoValidAnswer();
     void answerFaults();
     void pacedLineCarriesTenBitsAByte();
+    void faultRules_data();
+    void faultRules();
+    void delayAndPullRules();
+    void sampleChannelsFillTheMemory();
     void logKeepsOrderAndTime();
 };
 
@@ -221,6 +227,13 @@ void TestSim::memoryChannels()
     QCOMPARE(run(s, "MC002;"), std::nullopt);
     QCOMPARE(run(s, "IF;"), std::optional<QByteArray>("IF002145600000+000000412002;"));
     QCOMPARE(run(s, "CN00;"), std::optional<QByteArray>("CN00008;"));
+    // Tone sets and queries act on the channel shown, and it keeps them.
+    QCOMPARE(run(s, "CN00012;"), std::nullopt);
+    run(s, "MC001;");
+    QCOMPARE(run(s, "CN00;"), std::optional<QByteArray>("CN00000;"));
+    run(s, "MC002;");
+    QCOMPARE(run(s, "CN00;"), std::optional<QByteArray>("CN00012;"));
+    QCOMPARE(run(s, "CN00008;"), std::nullopt);
     QCOMPARE(run(s, "MT002;"),
              std::optional<QByteArray>("MT002145600000+0000004120020REPEATER    ;"));
 
@@ -459,6 +472,98 @@ void TestSim::pacedLineCarriesTenBitsAByte()
     radio.clearLog();
     QCOMPARE(port.ask("PS;ID;FA;", "FA014074000;"), QByteArray("PS1;ID0670;FA014074000;"));
     QVERIFY(radio.log().back().msSinceStart - radio.log().front().msSinceStart < 12);
+}
+
+void TestSim::faultRules_data()
+{
+    using A = FaultRule::Action;
+    QTest::addColumn<FaultRule>("rule");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("answer");  // all that arrives
+    const QByteArray mt = "MT001;MT002;MT003;";
+    const QByteArray mt1 = "MT001145500000+0000004100000CALL 2M     ;";
+    const QByteArray mt3 = "MT003433500000+0000004100000CALL 70CM   ;";
+    QTest::newRow("drop the 2nd MT") << FaultRule{"MT0", 2, A::Drop, 0, 1} << mt + "ID;"
+                                     << mt1 + mt3 + "ID0670;";
+    QTest::newRow("drop from the 2nd on") << FaultRule{"MT0", 2, A::Drop, 0, 0} << mt + "ID;"
+                                          << mt1 + "ID0670;";
+    QTest::newRow("refuse the 1st CN0") << FaultRule{"CN0", 1, A::Refuse, 0, 1}
+                                        << QByteArray("CN01;CN00;ID;") << QByteArray("?;CN00000;ID0670;");
+    QTest::newRow("refused set does not run") << FaultRule{"FA", 1, A::Refuse, 0, 1}
+                                              << QByteArray("FA007000000;FA;ID;")
+                                              << QByteArray("?;FA014074000;ID0670;");
+    QTest::newRow("any prefix") << FaultRule{"", 3, A::Refuse, 0, 2} << QByteArray("PS;ID;FA;MD0;ID;")
+                                << QByteArray("PS1;ID0670;?;?;ID0670;");
+    QTest::newRow("other prefixes untouched") << FaultRule{"SPW", 1, A::Drop, 0, 0} << mt + "ID;"
+                                              << mt1 + "MT002145600000+0000004120020REPEATER    ;" + mt3
+                                                     + "ID0670;";
+}
+
+void TestSim::faultRules()
+{
+    QFETCH(FaultRule, rule);
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, answer);
+    RadioSim radio;
+    Port port(radio.start());
+    QVERIFY(port.open());
+    // The rule counts from when it is added.
+    QCOMPARE(port.ask("MT001;", ";"), QByteArray("MT001145500000+0000004100000CALL 2M     ;"));
+    radio.addFaultRule(rule);
+    QCOMPARE(port.ask(sent, "ID0670;"), answer);
+    QCOMPARE(radio.state().vfoA.frequency, 14074000);
+
+    // Cleared, the radio answers everything again.
+    radio.clearFaultRules();
+    QVERIFY(port.ask(sent, "ID0670;").startsWith(sent.left(2)));
+}
+
+void TestSim::delayAndPullRules()
+{
+    RadioSim radio;
+    Port port(radio.start());
+    QVERIFY(port.open());
+
+    // A delayed reply comes no earlier than its delay, and the answers behind it wait.
+    radio.addFaultRule({"SPR", 1, FaultRule::Action::Delay, 400, 1});
+    QElapsedTimer timer;
+    timer.start();
+    port.send("PS;" + memoryReadRequest(0x3249) + "ID;");
+    QTRY_VERIFY(port.received.endsWith("ID0670;"));
+    QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(port.received.size(), 4 + 9 + 7);
+    QVERIFY(port.received.startsWith("PS1;SPR\x32\x49"));
+
+    // The cable comes out at the 2nd matching command, which never runs.
+    radio.addFaultRule({"FA", 2, FaultRule::Action::PullCable, 0, 1});
+    QCOMPARE(port.ask("FA;", ";"), QByteArray("FA014074000;"));
+    radio.clearLog();
+    port.send("FA007000000;ID;");
+    QTRY_VERIFY(!port.serial.isOpen());
+    QVERIFY(!radio.cablePlugged());
+    QCOMPARE(radio.loggedCommands(), QList<QByteArray>{"FA007000000;"});
+    QCOMPARE(radio.state().vfoA.frequency, 14074000);
+}
+
+void TestSim::sampleChannelsFillTheMemory()
+{
+    RadioState s;
+    const QByteArray first = mtAnswer(s, 1);
+    s.storeSampleChannels();
+    QCOMPARE(mtAnswer(s, 1), first);  // stored channels stay
+    int skipped = 0;
+    for (int ch = 1; ch <= kChannelCount; ++ch) {
+        QVERIFY(s.channelInUse(ch));
+        skipped += s.channelSkipped(ch) ? 1 : 0;
+        // Each record is one the radio itself takes back.
+        const QByteArray answer = mtAnswer(s, ch);
+        QCOMPARE(answer.size(), 41);
+        RadioState copy = s;
+        QCOMPARE(run(copy, answer), std::nullopt);
+        QCOMPARE(mtAnswer(copy, ch), answer);
+    }
+    QCOMPARE(skipped, 20);
+    QVERIFY(s.channels[3].frequency != s.channels[4].frequency);
 }
 
 void TestSim::logKeepsOrderAndTime()

@@ -71,10 +71,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption pacedOption(QStringLiteral("paced"),
         QStringLiteral("Carry commands and answers at the CAT RATE (ten bits a byte), "
                        "as the real serial line does."));
+    const QCommandLineOption channelsOption(QStringLiteral("all-channels"),
+        QStringLiteral("Store all 100 memory channels (varied frequencies, modes, tones, names "
+                       "and skip flags) instead of three."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
         QStringLiteral("Print every received command on standard error."));
     parser.addOptions({modelOption, offOption, baudOption, connectionOption, linkOption,
-                       delayOption, fragmentOption, pacedOption, verboseOption});
+                       delayOption, fragmentOption, pacedOption, channelsOption, verboseOption});
     parser.process(app);
 
     QByteArray model;
@@ -118,6 +121,8 @@ int main(int argc, char* argv[])
         s.model = model;
         s.catBaud = baud;
         s.connection = connection;
+        if (parser.isSet(channelsOption))
+            s.storeSampleChannels();
     });
     radio.setPower(!parser.isSet(offOption));
     radio.setAnswerDelayMs(delay);

@@ -809,6 +809,39 @@ RadioState::RadioState()
     storeChannel(3, call70);
 }
 
+void RadioState::storeSampleChannels()
+{
+    struct Kind {
+        qint64 base;
+        qint64 step;
+        char mode;
+        char toneMode;
+        char shift;
+        const char* label;
+    };
+    static constexpr Kind kKinds[] = {
+        {3700000, 5000, '1', '0', '0', "80M SSB"},    {7030000, 1000, '3', '0', '0', "40M CW"},
+        {14200000, 5000, '2', '0', '0', "20M SSB"},   {145600000, 12500, '4', '2', '2', "2M RPT"},
+        {438650000, 25000, '4', '1', '2', "70CM RPT"}, {145350000, 12500, '4', '3', '0', "2M DCS"},
+        {28500000, 10000, '5', '0', '0', "10M AM"},   {144800000, 12500, 'E', '0', '0', "2M C4FM"},
+    };
+    for (int ch = 1; ch <= kChannelCount; ++ch) {
+        if (channelInUse(ch))
+            continue;
+        const Kind& k = kKinds[ch % std::size(kKinds)];
+        Channel c;
+        c.frequency = k.base + qint64(ch / int(std::size(kKinds))) * k.step;
+        c.mode = k.mode;
+        c.toneMode = k.toneMode;
+        c.shift = k.shift;
+        c.ctcss = ch % 50;
+        c.dcs = ch % 104;
+        c.name = QByteArray(k.label) + ' ' + number(ch, 3);
+        storeChannel(ch, c);
+        setChannelSkipped(ch, ch % 5 == 0);
+    }
+}
+
 bool RadioState::channelInUse(int channel) const
 {
     if (channel < 1 || channel > kChannelCount)

@@ -275,6 +275,18 @@ void RadioSim::setRandomSeed(quint32 seed)
     random_.seed(seed);
 }
 
+void RadioSim::addFaultRule(const FaultRule& rule)
+{
+    std::lock_guard lock(mutex_);
+    rules_.push_back({rule, 0});
+}
+
+void RadioSim::clearFaultRules()
+{
+    std::lock_guard lock(mutex_);
+    rules_.clear();
+}
+
 void RadioSim::pullCable()
 {
     std::unique_lock lock(mutex_);
@@ -485,16 +497,46 @@ void RadioSim::runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries)
         const LogEntry entry{in.command, atMs, false};
         log_.push_back(entry);
         entries.push_back(entry);
+        const Strike fault = strike(in.command);
+        if (fault.pull) {
+            // What is already on the line gets through; the rest is lost.
+            if (masterFd_ >= 0 && !slaveGone_ && !lineFull_)
+                writeDue(nowUs);
+            removeLink();
+            closePty();  // also forgets the commands behind this one
+            return;
+        }
         std::optional<QByteArray> reply;
-        if (answerError_ && state_.power)
+        if (fault.refuse || (answerError_ && state_.power))
             reply = QByteArray("?;");
         else
             reply = executeCommand(state_, in.command, atMs);
         if (reply && garbleDigits_ && !isMemoryFrame(in.command))
             reply = garble(*reply);
-        if (reply && !dropAnswers_)
-            queueAnswer(*reply, in.atUs + qint64(answerDelayMs_) * 1000, fragmentAnswers_);
+        if (reply && !dropAnswers_ && !fault.drop)
+            queueAnswer(*reply, in.atUs + qint64(answerDelayMs_) * 1000 + fault.delayUs,
+                        fragmentAnswers_);
     }
+}
+
+RadioSim::Strike RadioSim::strike(const QByteArray& command)
+{
+    Strike out;
+    for (ActiveRule& r : rules_) {
+        if (!command.startsWith(r.rule.prefix))
+            continue;
+        ++r.seen;
+        const int from = std::max(1, r.rule.nth);
+        if (r.seen < from || (r.rule.times > 0 && r.seen >= from + r.rule.times))
+            continue;
+        switch (r.rule.action) {
+        case FaultRule::Action::Delay: out.delayUs += qint64(std::max(0, r.rule.delayMs)) * 1000; break;
+        case FaultRule::Action::Drop: out.drop = true; break;
+        case FaultRule::Action::Refuse: out.refuse = true; break;
+        case FaultRule::Action::PullCable: out.pull = true; break;
+        }
+    }
+    return out;
 }
 
 void RadioSim::queueAnswer(const QByteArray& answer, qint64 readyUs, bool fragment)

@@ -46,6 +46,24 @@
 
 namespace radiosim {
 
+// A fault that strikes the n-th command (counted from when the rule was
+// added) whose text starts with a prefix ("MT0", "CN0", "SPR", "SPW", ...;
+// an empty prefix matches every command), and `times` matching commands
+// from there on (0: every one). Several rules may strike one command.
+struct FaultRule {
+    enum class Action {
+        Delay,      // the answer leaves delayMs later (the answers after it wait for it)
+        Drop,       // the command runs, its answer is lost
+        Refuse,     // the command does not run and is answered "?;"
+        PullCable,  // the cable comes out as the command arrives: it never runs
+    };
+    QByteArray prefix;
+    int nth = 1;
+    Action action = Action::Drop;
+    int delayMs = 0;
+    int times = 1;
+};
+
 struct LogEntry {
     QByteArray command;     // one whole command as received, ";" included
     qint64 msSinceStart;    // since start()
@@ -97,6 +115,8 @@ public:
     void setAnswerError(bool on);        // every command is refused with "?;"
     void setGarbleDigits(bool on);       // one digit of each answer turns into a letter
     void setRandomSeed(quint32 seed);
+    void addFaultRule(const FaultRule& rule);
+    void clearFaultRules();
 
     // The cable: pulling closes the master (the port sees an error) and
     // removes the symlink; plugging creates a new pty behind the same symlink
@@ -113,6 +133,18 @@ private:
         qint64 perByteUs = 0;
         int sent = 0;
     };
+    struct ActiveRule {
+        FaultRule rule;
+        int seen = 0;  // matching commands so far
+    };
+    // What the fault rules do to one command.
+    struct Strike {
+        qint64 delayUs = 0;
+        bool drop = false;
+        bool refuse = false;
+        bool pull = false;
+    };
+
     // A complete command waiting for its last byte to arrive.
     struct Incoming {
         QByteArray command;
@@ -123,6 +155,7 @@ private:
     void handlePullRequest();            // with mutex_ held
     void receive(const QByteArray& bytes, int portBaud, std::vector<LogEntry>& entries);  // with mutex_ held
     void runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries);  // with mutex_ held
+    Strike strike(const QByteArray& command);  // with mutex_ held
     void queueAnswer(const QByteArray& answer, qint64 readyUs, bool fragment);  // with mutex_ held
     void writeDue(qint64 nowUs);         // with mutex_ held
     qint64 nextWakeUs() const;           // with mutex_ held; -1: nothing to do but wait
@@ -176,6 +209,7 @@ private:
     bool answerError_ = false;
     bool garbleDigits_ = false;
     std::mt19937 random_{12345u};
+    std::vector<ActiveRule> rules_;
 };
 
 }  // namespace radiosim

@@ -115,6 +115,10 @@ struct RadioState {
     void setChannelSkipped(int channel, bool skipped);
     // Stores a channel and marks it in use.
     void storeChannel(int channel, const Channel& record);
+    // Fills every empty channel with a varied record (HF, 2 m and 70 cm,
+    // tones, shifts, names; every fifth channel skipped), so that all 100
+    // are in use.
+    void storeSampleChannels();
     // The set the radio is operating on now (VFO-A, channel, or tune copy).
     const Channel& current() const;
     Channel& current();
