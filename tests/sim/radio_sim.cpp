@@ -100,6 +100,7 @@ QString RadioSim::start(const QString& linkPath)
     clock_.restart();
     lineInFreeUs_ = lineOutFreeUs_ = lastDueUs_ = 0;
     lastWriteUs_ = -kLineTickUs;
+    holdUntilUs_ = 0;
     stopping_ = false;
     pullRequested_ = false;
     running_ = true;
@@ -465,7 +466,7 @@ void RadioSim::receive(const QByteArray& bytes, int portBaud, std::vector<LogEnt
         QByteArray reply;
         for (int i = 0; i < count; ++i)
             reply += static_cast<char>(noise(random_));
-        queueAnswer(reply, now, false);
+        queueAnswer(reply, now);
         return;
     }
     // Each byte arrives one byte time after the one before it, once the line
@@ -514,8 +515,7 @@ void RadioSim::runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries)
         if (reply && garbleDigits_ && !isMemoryFrame(in.command))
             reply = garble(*reply);
         if (reply && !dropAnswers_ && !fault.drop)
-            queueAnswer(*reply, in.atUs + qint64(answerDelayMs_) * 1000 + fault.delayUs,
-                        fragmentAnswers_);
+            queueAnswer(*reply, in.atUs + qint64(answerDelayMs_) * 1000 + fault.delayUs);
     }
 }
 
@@ -539,7 +539,7 @@ RadioSim::Strike RadioSim::strike(const QByteArray& command)
     return out;
 }
 
-void RadioSim::queueAnswer(const QByteArray& answer, qint64 readyUs, bool fragment)
+void RadioSim::queueAnswer(const QByteArray& answer, qint64 readyUs)
 {
     if (answer.isEmpty() || masterFd_ < 0 || slaveGone_)
         return;
@@ -549,30 +549,16 @@ void RadioSim::queueAnswer(const QByteArray& answer, qint64 readyUs, bool fragme
     if (queued + answer.size() > kMaxQueuedBytes)
         return;
     const qint64 byteUs = byteTimeUs();
-    qsizetype offset = 0;
-    qint64 ready = std::max(readyUs, lastDueUs_);
-    while (offset < answer.size()) {
-        qsizetype size = answer.size() - offset;
-        if (fragment) {
-            // Random pieces with short gaps between them.
-            std::uniform_int_distribution<int> piece(1, std::max(1, int(answer.size()) / 3));
-            std::uniform_int_distribution<int> gap(2, 10);
-            size = std::min<qsizetype>(piece(random_), size);
-            if (offset > 0)
-                ready = lastDueUs_ + qint64(gap(random_)) * 1000;
-        }
-        Outgoing out{answer.mid(offset, size), ready, byteUs, 0};
-        if (byteUs > 0) {
-            const qint64 begin = std::max(ready, lineOutFreeUs_);
-            out.firstDueUs = begin + byteUs;
-            lineOutFreeUs_ = begin + size * byteUs;
-            lastDueUs_ = lineOutFreeUs_;
-        } else {
-            lastDueUs_ = ready;
-        }
-        outgoing_.push_back(out);
-        offset += size;
+    Outgoing out{answer, std::max(readyUs, lastDueUs_), byteUs, 0};
+    if (byteUs > 0) {
+        const qint64 begin = std::max(out.firstDueUs, lineOutFreeUs_);
+        out.firstDueUs = begin + byteUs;
+        lineOutFreeUs_ = begin + answer.size() * byteUs;
+        lastDueUs_ = lineOutFreeUs_;
+    } else {
+        lastDueUs_ = out.firstDueUs;
     }
+    outgoing_.push_back(out);
 }
 
 void RadioSim::writeDue(qint64 nowUs)
@@ -592,8 +578,15 @@ void RadioSim::writeDue(qint64 nowUs)
         if (due < o.bytes.size())
             break;
     }
-    if (burst.isEmpty())
+    if (burst.isEmpty() || nowUs < holdUntilUs_)
         return;
+    if (fragmentAnswers_) {
+        // A random piece of what is due, the rest after a short gap.
+        std::uniform_int_distribution<int> piece(1, std::max(1, int(burst.size()) / 3));
+        std::uniform_int_distribution<int> gap(2, 10);
+        burst.truncate(piece(random_));
+        holdUntilUs_ = nowUs + qint64(gap(random_)) * 1000;
+    }
     const ssize_t n = ::write(masterFd_, burst.constData(), size_t(burst.size()));
     if (n < 0) {
         if (errno == EAGAIN || errno == EINTR)
@@ -630,7 +623,7 @@ qint64 RadioSim::nextWakeUs() const
         qint64 due = o.firstDueUs + qint64(o.sent) * o.perByteUs;
         if (o.perByteUs > 0)
             due = std::max(due, lastWriteUs_ + kLineTickUs);
-        consider(due);
+        consider(std::max(due, holdUntilUs_));
     }
     return wake;
 }

@@ -156,7 +156,7 @@ private:
     void receive(const QByteArray& bytes, int portBaud, std::vector<LogEntry>& entries);  // with mutex_ held
     void runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries);  // with mutex_ held
     Strike strike(const QByteArray& command);  // with mutex_ held
-    void queueAnswer(const QByteArray& answer, qint64 readyUs, bool fragment);  // with mutex_ held
+    void queueAnswer(const QByteArray& answer, qint64 readyUs);  // with mutex_ held
     void writeDue(qint64 nowUs);         // with mutex_ held
     qint64 nextWakeUs() const;           // with mutex_ held; -1: nothing to do but wait
     qint64 byteTimeUs() const;           // with mutex_ held; 0 when unpaced
@@ -192,6 +192,7 @@ private:
     bool slaveGone_ = false;              // nobody has the slave open: wait for an opener
     bool lineFull_ = false;               // the program does not read: wait until it does
     qint64 lastWriteUs_ = -1000000;
+    qint64 holdUntilUs_ = 0;              // a fragmented answer's next piece waits until then
     QString slavePath_;
     QString linkPath_;
     QString error_;
