@@ -333,6 +333,8 @@ private slots:
         QTest::newRow("CAT PTT") << QByteArray("1") << QByteArray("0") << true << false << true << "CAT" << false;
         QTest::newRow("at the radio") << QByteArray("2") << QByteArray("0") << false << false << true << "TRX" << false;
         QTest::newRow("MOX") << QByteArray("2") << QByteArray("1") << false << true << true << "MOX" << false;
+        QTest::newRow("CAT PTT and MOX") << QByteArray("1") << QByteArray("1") << true << true << true << "MOX"
+                                         << false;
     }
     void transmitStateTable()
     {
@@ -368,20 +370,32 @@ private slots:
         QCOMPARE(Form1->SpinEdit19->fontColour(), colour(tx == "0" ? 0x9E5A00 : 0x0000FF));
     }
 
-    void bothKeyedChangesNeitherButton()
+    void bothKeyedShowsBothAndCountsBoth()
     {
+        Form1->TotTicksCat = 10;
+        Form1->TotTicksMox = 20;
         transmitFrame("1", "0");
         QVERIFY(Form1->SpeedButton43->isOn());
         QVERIFY(!Form1->SpeedButton50->isOn());
         const int ticks = Form1->TotTicksCat;
         transmitFrame("1", "1");
         QVERIFY(Form1->SpeedButton43->isOn());
-        QVERIFY(!Form1->SpeedButton50->isOn());
-        QCOMPARE(Form1->TotTicksCat, ticks);
+        QVERIFY(Form1->SpeedButton50->isOn());
+        QCOMPARE(Form1->TotTicksCat, ticks - 1);
+        QCOMPARE(Form1->TotTicksMox, 19);
         transmitFrame("0", "0");
+        // From receiving, both at once: both shown, each counter falls per frame.
         transmitFrame("1", "1");
-        QVERIFY(!Form1->SpeedButton43->isOn());
-        QVERIFY(!Form1->SpeedButton50->isOn());
+        QVERIFY(Form1->SpeedButton43->isOn());
+        QVERIFY(Form1->SpeedButton50->isOn());
+        QVERIFY(!Form1->Label8->isHidden());
+        QVERIFY(!Form1->Edit3->isEnabled());
+        QVERIFY(!Form1->Label2->isHidden() && !Form1->Label2a->isHidden());
+        QCOMPARE(Form1->TotTicksCat, ticks - 2);
+        QCOMPARE(Form1->TotTicksMox, 18);
+        transmitFrame("1", "1");
+        QCOMPARE(Form1->TotTicksCat, ticks - 3);
+        QCOMPARE(Form1->TotTicksMox, 17);
     }
 
     void timeOutCountsFramesAndShowsSeconds()

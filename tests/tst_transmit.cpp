@@ -244,7 +244,7 @@ private slots:
             {"1", "0", DigitColour::Transmit, CatState::CatKeyed, MoxState::Unchanged},
             {"2", "0", DigitColour::Transmit, CatState::RadioKeyed, MoxState::Unchanged},
             {"2", "1", DigitColour::Transmit, CatState::RadioKeyedWithMox, MoxState::MoxKeyed},
-            {"1", "1", DigitColour::Transmit, CatState::Unchanged, MoxState::Unchanged},
+            {"1", "1", DigitColour::Transmit, CatState::CatKeyed, MoxState::MoxKeyed},
             {"0", "1", DigitColour::Transmit, CatState::Receiving, MoxState::Unchanged},
             {"", "0", DigitColour::Unchanged, CatState::Unchanged, MoxState::Unchanged},
             {"3", "", DigitColour::Unchanged, CatState::Unchanged, MoxState::Unchanged},
@@ -427,15 +427,15 @@ private slots:
         for (const QByteArray& c : fx->radio.loggedCommands().mid(from))
             QVERIFY2(!c.startsWith("FA0"), c.constData());
 
-        // Both keyed at once (the radio reports TX 1 and MX 1): neither button changes.
+        // Both keyed at once (the radio reports TX 1 and MX 1): both buttons show it.
         fx->radio.withState([](radiosim::RadioState& s) {
             s.catTx = true;
             s.mox = true;
         });
         const int frames = fx->radio.loggedCommands().count("EX141;");
         QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
-        QVERIFY(!ptt->isOn());
-        QVERIFY(!mox->isOn());
+        QVERIFY(ptt->isOn());
+        QVERIFY(mox->isOn());
         fx->radio.withState([](radiosim::RadioState& s) {
             s.catTx = false;
             s.mox = false;
@@ -492,6 +492,69 @@ private slots:
         QVERIFY(fx->waitForCommand("MX1;", from) >= 0);
         QVERIFY(fx->waitForCommand("MX0;", from, 3000) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(!fx->radio.state().mox, 3000);
+    }
+
+    void bothKeyedAreReleasedEachByItsOwnPressAndTimeOut()
+    {
+        QVERIFY(startConnected());
+        SpeedButton* ptt = Form1->SpeedButton43;
+        SpeedButton* mox = Form1->SpeedButton50;
+
+        // Keyed back to back, within one poll interval: each press writes
+        // only its own release.
+        int from = mark();
+        ptt->click();
+        mox->click();
+        STEP(waitShown(ptt, true));
+        STEP(waitShown(mox, true));
+        QVERIFY(!Form1->Label8->isHidden());
+        ptt->click();
+        QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+        STEP(waitShown(ptt, false));
+        QVERIFY(fx->radio.state().mox);
+        QVERIFY(mox->isOn());
+        QCOMPARE(find("MX0;", from), -1);
+        mox->click();
+        QVERIFY(fx->waitForCommand("MX0;", from) >= 0);
+        STEP(waitShown(mox, false));
+        QCOMPARE(fx->radio.loggedCommands().mid(from).count("TX0;"), 1);
+        QCOMPARE(fx->radio.loggedCommands().mid(from).count("MX0;"), 1);
+
+        // With a 2 s time-out both run out.
+        Form1->Edit3->setText(QStringLiteral("2"));
+        from = mark();
+        ptt->click();
+        mox->click();
+        QVERIFY(fx->waitForCommand("MX1;", from) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!transmitting(fx->radio.state()), 4000);
+        STEP(waitShown(ptt, false));
+        STEP(waitShown(mox, false));
+    }
+
+    void radioOffShowsReleasedAndPowerOnWakesTheCaptions()
+    {
+        QVERIFY(startConnected());
+        Form1->SpeedButton43->click();
+        STEP(waitShown(Form1->SpeedButton43, true));
+        fx->radio.setPower(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->SpeedButton43->isEnabled(), 3000);
+        QVERIFY(!Form1->SpeedButton43->isOn());
+        QCOMPARE(Form1->SpeedButton43->fontColour(), QColor());
+        QVERIFY(Form1->Label2->isHidden());
+        QVERIFY(!Form1->Label6->isEnabled() && !Form1->Label9->isEnabled());
+
+        fx->radio.setPower(true);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->SpeedButton43->isEnabled(), 5000);
+        QVERIFY(Form1->Label6->isEnabled() && Form1->Label9->isEnabled());
+        // The captions lying on the buttons press them.
+        QVERIFY(!Form1->SpeedButton43->isOn());
+        const int from = mark();
+        QTest::mouseClick(Form1->Label6, Qt::LeftButton);
+        QVERIFY(fx->waitForCommand("TX1;", from) >= 0);
+        STEP(waitShown(Form1->SpeedButton43, true));
+        QTest::mouseClick(Form1->Label6, Qt::LeftButton);
+        QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+        STEP(waitShown(Form1->SpeedButton43, false));
     }
 
     void spaceKeyKeysOnceAndPressesNoButton()

@@ -380,6 +380,8 @@ public:
     // splitSavedFrequencyFor, and forgets the transmission: for code that
     // releases the radio itself (Disconnect).
     long long takeSplitSavedFrequency(SpeedButton* button);
+    // Both PTT buttons look released, their seconds hidden.
+    void showPttReleased();
     // Power button, S-meter bars and peak marker (src/panel/power_meters.cpp).
     void Button1Click();               // "TRX On/Off"
     void BGRAFlashProgressBar1Click(); // peak hold on/off

@@ -261,6 +261,8 @@ void TForm1::ShowRadioOff()
         b->setOn(false);
     for (SpeedButton* b : switches)
         b->setEnabled(false);
+    // A switched-off radio transmits nothing, whatever the last frame showed.
+    showPttReleased();
     SpeedButton43->setEnabled(false);
     SpeedButton50->setEnabled(false);
     Label6->setEnabled(false);

@@ -190,6 +190,17 @@ long long TForm1::takeSplitSavedFrequency(SpeedButton* button)
     return hz;
 }
 
+void TForm1::showPttReleased()
+{
+    for (SpeedButton* b : {SpeedButton43, SpeedButton50}) {
+        b->setOn(false);
+        b->setFontColour(QColor());
+    }
+    SpeedButton43->setText(QStringLiteral("PTT"));
+    Label2->hide();
+    Label2a->hide();
+}
+
 // ------------------------------------------------------------ Split
 
 void TForm1::SpeedButton49Click()

@@ -125,7 +125,9 @@ CatState catStateFor(const QByteArray& tx, const QByteArray& mx)
 {
     if (tx == "0")
         return CatState::Receiving;
-    if (tx == "1" && mx != "1")
+    // With MOX on the air as well both transmissions are shown, and each
+    // runs its own time-out.
+    if (tx == "1")
         return CatState::CatKeyed;
     if (tx == "2" && mx != "1")
         return CatState::RadioKeyed;
@@ -138,7 +140,7 @@ MoxState moxStateFor(const QByteArray& tx, const QByteArray& mx)
 {
     if (tx == "0" && mx == "0")
         return MoxState::Receiving;
-    if (tx == "2" && mx == "1")
+    if ((tx == "2" || tx == "1") && mx == "1")
         return MoxState::MoxKeyed;
     return MoxState::Unchanged;
 }

@@ -80,16 +80,16 @@ DigitColour digitColourFor(const QByteArray& tx, const QByteArray& mx);
 
 enum class CatState {
     Receiving,         // TX "0"
-    CatKeyed,          // TX "1", MX not "1": keyed over CAT, the time-out runs
+    CatKeyed,          // TX "1" (MOX may be on too): keyed over CAT, the time-out runs
     RadioKeyed,        // TX "2", MX not "1": keyed at the radio
     RadioKeyedWithMox, // TX "2", MX "1"
-    Unchanged,         // TX "1" with MX "1", or any other TX text
+    Unchanged,         // any other TX text
 };
 CatState catStateFor(const QByteArray& tx, const QByteArray& mx);
 
 enum class MoxState {
     Receiving, // TX "0" and MX "0"
-    MoxKeyed,  // TX "2" and MX "1": the MOX time-out runs
+    MoxKeyed,  // MX "1" with TX "2" (or "1": CAT PTT on too): the MOX time-out runs
     Unchanged,
 };
 MoxState moxStateFor(const QByteArray& tx, const QByteArray& mx);

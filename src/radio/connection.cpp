@@ -350,11 +350,7 @@ void TForm1::Timer_RozlaczenieTimer()
     // 1.
     Timer_Rozlaczenie->stop();
     // 2.
-    for (SpeedButton* b : {SpeedButton43, SpeedButton50}) {
-        b->setOn(false);
-        b->setFontColour(QColor());
-    }
-    SpeedButton43->setText(QStringLiteral("PTT"));
+    showPttReleased();
     // 3.
     Button7->setOn(false);
     Button8->setOn(true);

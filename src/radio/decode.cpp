@@ -106,6 +106,13 @@ void TForm1::ReadValues()
                            + QStringLiteral(" - connected to radio via ") + ConnectionType
                            + QStringLiteral(". Press TRX ON/OFF button to turn on the radio."));
             ShowRadioOff();
+            // Whatever the last frame said about transmitting no longer holds:
+            // the identification frame at power-on carries no TX or MX answer
+            // and must not bring the keyed look back.
+            if (AnswerSlots.size() > SlotTX) {
+                AnswerSlots[SlotTX] = "0";
+                AnswerSlots[SlotMX] = "0";
+            }
             PanelEnablePending = 1;
             if (SpeedButton38->isOn())
                 SpeedButton38Click();

@@ -126,8 +126,8 @@ void TForm1::DecodePowerOn()
     if (!MenuItem10->isEnabled())
         MenuItem10->setEnabled(true);
     setUsable({B_160m, B_80m, B_60m, B_40m, B_30m, B_20m, B_17m, B_MW, B_15m, B_12m, B_11m, B_10m, B_6m, B_2m,
-               B_70cm, B_AIR, Button2, Button6, Button15, SpeedButton43, SpeedButton50, SpeedButton58,
-               SpeedButton59, Edit3},
+               B_70cm, B_AIR, Button2, Button6, Button15, SpeedButton43, Label6, SpeedButton50, Label9,
+               SpeedButton58, SpeedButton59, Edit3},
               true);
 }
 
