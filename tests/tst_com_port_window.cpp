@@ -6,6 +6,7 @@
 #include "panel/poll_pause.h"
 #include "platform/window_finder.h"
 #include "radio/connection.h"
+#include "radio/connection_type.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "radio/serial_devices_window.h"
@@ -104,6 +105,51 @@ private slots:
         QCOMPARE(Form1->RxParsingEnabled, 1);
         QVERIFY(Form1->Listen->isActive());
         QVERIFY(!Form8->Timer_test_RS->isActive());
+    }
+
+    // Only CAT text counts as an answer; garbled bytes from a wrong baud
+    // rate are no answer at all.
+    void answersThatCount_data()
+    {
+        QTest::addColumn<QByteArray>("readAnswer");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("memory reply, ';' and binary inside") << QByteArray("SPR\x32\x49;\xFF\x00;", 9) << "USB";
+        QTest::newRow("RS-232 refusal") << QByteArray("?;") << "RS232";
+        QTest::newRow("other CAT text") << QByteArray("PS1;") << "USB";
+        QTest::newRow("nothing") << QByteArray() << "";
+        QTest::newRow("noise") << QByteArray("\xA3\xF0\x9C\x81") << "";
+        QTest::newRow("noise ending in ';'") << QByteArray("\xA3\xF0;") << "";
+        QTest::newRow("refusal with noise") << QByteArray("?;\x85") << "";
+        QTest::newRow("reply one byte short") << QByteArray("SPR\x32\x49\x00\x01;", 8) << "";
+        QTest::newRow("reply with noise after it") << QByteArray("SPR\x32\x49\x00\x01\x02;\x85", 10) << "";
+        QTest::newRow("text not ending in ';'") << QByteArray("?;PS") << "";
+    }
+    void answersThatCount()
+    {
+        QFETCH(QByteArray, readAnswer);
+        QFETCH(QString, type);
+        QCOMPARE(conntype::fromMemoryReadAnswer(readAnswer), type);
+
+        QVERIFY(conntype::isPowerOffAnswer("PS0;"));
+        QVERIFY(conntype::isPowerOffAnswer(QByteArray("PS0;\0", 5)));
+        for (const QByteArray& no : {QByteArray("PS1;"), QByteArray("PS0\x85"), QByteArray("PS0;\x85"),
+                                     QByteArray("\x85PS0;"), QByteArray()})
+            QVERIFY2(!conntype::isPowerOffAnswer(no), no.toHex().constData());
+    }
+
+    void wrongBaudRateIsNoConnection()
+    {
+        // The radio is at 38400 baud, the program at 19200.
+        fx->startProgram(QStringLiteral("Last%20BaudRate=br_19200\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->KnownPortList.isEmpty(), 3000);
+        Form1->Button5Click();
+        QVERIFY(Form1->Comport2a->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->ConnectionType.isEmpty(), 6000);
+        QCOMPARE(Form1->ConnectionType, QStringLiteral("Invalid port"));
+        QTRY_VERIFY_WITH_TIMEOUT(Form8->Label64->isVisibleTo(Form8), 2000);
+        QCOMPARE(Form8->Label64->text(), QStringLiteral(" invalid port"));
+        // The radio never named itself: the panel stays as it was.
+        QCOMPARE(Form1->RadioId, QStringLiteral("1"));
     }
 
     void connectionTestWaitsForAnotherOwner()
@@ -272,7 +318,12 @@ private slots:
         Form8->ListBox1Click();
         QCOMPARE(Form8->Edit1->text(), fx->portPath());
         QCOMPARE(Form1->Edit1->text(), fx->portPath());
+        // A pseudo-terminal has no device name: no hint box, not an empty one.
+        QVERIFY(!Form8->portHint());
+        const QString name = QStringLiteral("CP2105 Dual USB to UART Bridge (ttyUSB0)");
+        Form8->ShowPortHint(name, QPoint(10, 10));
         QVERIFY(Form8->portHint() && Form8->portHint()->isVisible());
+        QCOMPARE(Form8->portHint()->text(), name);
         Form8->Timer_HideHintTimer();
         QVERIFY(!Form8->portHint());
         Form8->hide();

@@ -134,8 +134,13 @@ void TForm1::dspSliderChange(int c)
         Listen->stop();
         const bool tenHz = c == dsp::Notch || c == dsp::Contour || c == dsp::Shift;
         const int sent = (c == dsp::Contour || c == dsp::Shift) ? pos * 10 : pos;
-        if (const auto command = dsp::command(static_cast<Control>(c), sent))
+        if (const auto command = dsp::command(static_cast<Control>(c), sent)) {
             Comport2a->writeCommand(*command);
+            // The WIDTH steps count from the index sent last, not from the
+            // radio's answer to a poll that went out before the drag.
+            if (c == dsp::Width)
+                Label42->setText(QString::number(pos));
+        }
         if (c == dsp::Width) {
             const bool wide = Button12->isOn();
             if (const auto range = dsp::widthRange(widthGroup(this), wide)) {
@@ -167,8 +172,9 @@ void TForm1::dspSliderClick(int c)
 
 void TForm1::dspSliderMouseDown(int c)
 {
-    // No poll goes out while the user holds a slider.
-    if (!portLeased())
+    // No poll goes out while the user holds a slider. With the cable out
+    // the poll keeps ticking, so that it finds the port once it is back.
+    if (panel::mayPausePoll(this))
         Listen->stop();
     const Parts p = partsOf(this, c);
     g_held = p.slider;

@@ -159,14 +159,15 @@ void TForm1::Band_read_delayTimer()
 {
     Band_read_delay->stop();
     // Disconnect (or a tool taking the port) in the 120 ms since the press:
-    // nothing to ask, and the poll is not ours to restart.
-    if (!canSend(this) || !RadioConnected || DisconnectRunning)
-        return;
-    if (memoryMode(this))
-        send(this, "MA;");
-    // The frequency answered before the band change is stale.
-    if (AnswerSlots.size() > decode::SlotFA)
-        AnswerSlots[decode::SlotFA].clear();
+    // nothing to ask, and the poll is not ours to restart. A pulled cable
+    // only skips the question: the poll must be running when the port is back.
+    if (canSend(this) && RadioConnected && !DisconnectRunning) {
+        if (memoryMode(this))
+            send(this, "MA;");
+        // The frequency answered before the band change is stale.
+        if (AnswerSlots.size() > decode::SlotFA)
+            AnswerSlots[decode::SlotFA].clear();
+    }
     resumePoll(this);
 }
 

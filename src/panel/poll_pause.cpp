@@ -23,9 +23,15 @@ bool canSend(const TForm1* f)
     return portOpen(f) && !f->portLeased() && !f->closing();
 }
 
+bool mayPausePoll(const TForm1* f)
+{
+    return portOpen(f) && !f->portLeased();
+}
+
 bool pollMayRun(const TForm1* f)
 {
-    return g_depth == 0 && canSend(f) && !delaysAborted() && f->RadioConnected && !f->DisconnectRunning;
+    return g_depth == 0 && !f->portLeased() && !f->closing() && !delaysAborted() && f->RadioConnected
+           && !f->DisconnectRunning;
 }
 
 void resumePoll(TForm1* f)
@@ -37,7 +43,7 @@ void resumePoll(TForm1* f)
 
 PollPause::PollPause(TForm1* form) : m_form(form)
 {
-    m_active = portOpen(form) && !form->portLeased();
+    m_active = mayPausePoll(form);
     if (!m_active)
         return;
     ++g_depth;

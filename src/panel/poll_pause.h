@@ -12,8 +12,14 @@ bool portOpen(const TForm1* f);
 // Handlers write only while the port is open, no tool holds it and the
 // window is not closing.
 bool canSend(const TForm1* f);
-// The poll may run again: the link is up, nothing is taking it down and no
-// handler still holds the poll.
+// A handler may take the poll for its writes: the port is open and no tool
+// holds it. With the port away the poll is left ticking, so that it finds
+// the port again once the watch has reopened it.
+bool mayPausePoll(const TForm1* f);
+// The poll may run again: the link is up, nothing is taking it down, no
+// tool holds the port and no handler still holds the poll. Whether the port
+// is open right now does not matter: a pulled cable is reopened by the port
+// watch, and the poll must be running then.
 bool pollMayRun(const TForm1* f);
 // Starts the poll again when pollMayRun (for a fixed successor such as the
 // band-change delay, which leaves the poll off after its handler returned).

@@ -10,6 +10,7 @@
 #include "panel/repeater_tone.h"
 #include "panel/tone_tables.h"
 #include "radio/radio_port.h"
+#include "widgets/choice_list.h"
 #include "widgets/place.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
@@ -38,9 +39,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
 
     Label1 = place(new Label(QStringLiteral("CTCSS"), this), "Label1", 10, 6, 96, 18);
     Label2 = place(new Label(QStringLiteral("DCS"), this), "Label2", 116, 6, 96, 18);
-    ListBox1 = place(new QListWidget(this), "ListBox1", 10, 26, 96, 200);
+    ListBox1 = place(new ChoiceList(this), "ListBox1", 10, 26, 96, 200);
     ListBox1->addItems(tones::ctcssItems());
-    ListBox2 = place(new QListWidget(this), "ListBox2", 116, 26, 96, 200);
+    ListBox2 = place(new ChoiceList(this), "ListBox2", 116, 26, 96, 200);
     ListBox2->addItems(tones::dcsItems());
 
     SpeedButton1 = place(new SpeedButton(QStringLiteral("CTCSS"), this), "SpeedButton1", 10, 232, 96, 24);
@@ -60,8 +61,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     const auto bind = [this](auto* sender, auto signal, void (TForm2::*handler)()) {
         connect(sender, signal, this, guardedSlot([this, handler] { (this->*handler)(); }));
     };
-    bind(ListBox1, &QListWidget::itemClicked, &TForm2::ListBox1Click);
-    bind(ListBox2, &QListWidget::itemClicked, &TForm2::ListBox2Click);
+    // Every choice the user makes, by mouse or keys, goes to the radio.
+    bind(ListBox1, &ChoiceList::chosen, &TForm2::ListBox1Click);
+    bind(ListBox2, &ChoiceList::chosen, &TForm2::ListBox2Click);
     bind(SpeedButton1, &SpeedButton::clicked, &TForm2::SpeedButton1Click);
     bind(SpeedButton2, &SpeedButton::clicked, &TForm2::SpeedButton2Click);
     bind(SpeedButton3, &SpeedButton::clicked, &TForm2::SpeedButton3Click);

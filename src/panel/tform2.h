@@ -5,7 +5,8 @@
 
 #include <QDialog>
 
-class QListWidget;
+#include "widgets/choice_list.h"
+
 class QPushButton;
 class Label;
 class SpeedButton;
@@ -18,8 +19,8 @@ public:
 
     Label* Label1 = nullptr;          // "CTCSS"
     Label* Label2 = nullptr;          // "DCS"
-    QListWidget* ListBox1 = nullptr;  // the 50 CTCSS tones, "67.0 Hz" first
-    QListWidget* ListBox2 = nullptr;  // the 104 DCS codes, "023" first
+    ChoiceList* ListBox1 = nullptr;   // the 50 CTCSS tones, "67.0 Hz" first
+    ChoiceList* ListBox2 = nullptr;   // the 104 DCS codes, "023" first
     SpeedButton* SpeedButton1 = nullptr; // "CTCSS"
     SpeedButton* SpeedButton2 = nullptr; // "DCS"
     SpeedButton* SpeedButton3 = nullptr; // "TX" (CTCSS)

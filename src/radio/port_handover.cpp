@@ -96,13 +96,9 @@ void PortHandOver::giveBack()
     if (m_formAlive.expired())
         return;
     m_form->RxParsingEnabled = 1;
-    if (!m_form->RadioConnected || m_form->closing() || delaysAborted())
-        return;
     // A lease taken inside a panel handler's wait must not start the poll
     // under that handler: its own pause gives the poll back when it ends.
-    // With the port away (cable pulled) the poll keeps ticking as before.
-    if (!panel::portOpen(m_form) || panel::pollMayRun(m_form))
-        m_form->Listen->start();
+    panel::resumePoll(m_form);
 }
 
 bool TForm1::portLeased() const { return PortHandOver::leased(); }

@@ -6,6 +6,7 @@
 #include "app/theme.h"
 #include "platform/serial_ports.h"
 #include "radio/baud_table.h"
+#include "radio/connection_type.h"
 #include "radio/delay.h"
 #include "radio/port_handover.h"
 #include "radio/radio_memory.h"
@@ -258,6 +259,9 @@ QString TForm8::FindPortFriendlyName(const QString& port)
 void TForm8::ShowPortHint(const QString& text, const QPoint& globalPos)
 {
     HidePortHint();
+    // A port without a device name gets no hint at all, not an empty box.
+    if (text.isEmpty())
+        return;
     m_hint = new QLabel(this, Qt::ToolTip);
     m_hint->setObjectName(QStringLiteral("PortHint"));
     m_hint->setTextFormat(Qt::PlainText);
@@ -370,23 +374,19 @@ void TForm8::Timer_test_RSTimer()
     const QByteArray answer = port->readAllBuffered();
     if (!connected())
         return;
-    QString label;
-    QString type;
-    if (answer.startsWith("?;")) {
-        label = type = QStringLiteral("RS232");
-    } else if (!answer.isEmpty()) {
-        label = type = QStringLiteral("USB");
+    const QString type = conntype::fromMemoryReadAnswer(answer);
+    if (type.isEmpty()) {
+        Label64->setText(QStringLiteral(" invalid port"));
+        Form1->ConnectionType = QStringLiteral("Invalid port");
     } else {
-        label = QStringLiteral(" invalid port");
-        type = QStringLiteral("Invalid port");
+        Label64->setText(type);
+        Form1->ConnectionType = type;
     }
-    Label64->setText(label);
-    Form1->ConnectionType = type;
 
     const QByteArray ps = lease.exchange("PS;", 50);
     if (!connected())
         return;
-    if (ps.startsWith("PS0")) {
+    if (conntype::isPowerOffAnswer(ps)) {
         Label64->setText(QStringLiteral("USB"));
         Form1->ConnectionType = QStringLiteral("USB");
     }
