@@ -291,6 +291,21 @@ private slots:
             QCOMPARE(setCommandsSince(from), QList<QByteArray>{d.command});
         }
 
+        // A step right after a WIDTH drag counts from the index the drag
+        // sent, not from the radio's last answer.
+        showMode(Form1->SpeedButton6, true);
+        Form1->WidthArmed = 0;
+        Form1->Cont4->setValue(12);
+        Form1->Label42->setText(QStringLiteral("012"));
+        Form1->Label43->setEnabled(true);
+        const int dragFrom = mark();
+        emit Form1->Cont4->sliderPressed();
+        Form1->Cont4->setValue(21);
+        emit Form1->Cont4->mouseUp();
+        Form1->SpeedButton67->click();
+        QCOMPARE(setCommandsSince(dragFrom), (QList<QByteArray>{"SH021;", "SH020;"}));
+        QCOMPARE(Form1->Cont4->value(), 20);
+
         // Steps: the label read, the command, the slider it leaves.
         struct Step {
             const char* label;

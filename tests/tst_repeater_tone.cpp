@@ -305,9 +305,17 @@ private slots:
         // No tone chosen: nothing to send.
         Form2->ListBox1->setCurrentRow(-1);
         Form2->ListBox1Click();
-        QCOMPARE(writtenBeforeMarker(), (Commands{"CN00000;", "CN00049;", "CN01000;", "CN01103;"}));
-        QCOMPARE(fx->radio.state().current().ctcss, 49);
-        QCOMPARE(fx->radio.state().current().dcs, 103);
+        // Keys choose as the mouse does; a key that moves nothing writes
+        // nothing, and neither does a selection the program makes.
+        Form2->ListBox1->setCurrentRow(10);
+        QTest::keyClick(Form2->ListBox1, Qt::Key_Down);
+        QTest::keyClick(Form2->ListBox1, Qt::Key_Up);
+        QTest::keyClick(Form2->ListBox2, Qt::Key_End);
+        QTest::keyClick(Form2->ListBox2, Qt::Key_Home);
+        QCOMPARE(writtenBeforeMarker(), (Commands{"CN00000;", "CN00049;", "CN01000;", "CN01103;", "CN00011;",
+                                                  "CN00010;", "CN01000;"}));
+        QCOMPARE(fx->radio.state().current().ctcss, 10);
+        QCOMPARE(fx->radio.state().current().dcs, 0);
         QVERIFY(Form1->Listen->isActive());
         Form2->Button1Click();
         QVERIFY(!Form2->isVisible());
@@ -488,7 +496,6 @@ private slots:
             pressAll();
             QVERIFY(!Form1->Listen->isActive());
             QVERIFY(!Form1->SpeedButton36->isOn());
-            fx->radio.clearLog();
         }
         QCOMPARE(writtenBeforeMarker(), Commands{});
         Form1->RxParsingEnabled = 0;
