@@ -1,0 +1,114 @@
+// Ctrl+C, kill and a closed terminal run the normal close: the transmitter
+// is released before the program ends, and a second signal during that
+// close ends the process at once.
+
+#include "app/close_on_signal.h"
+#include "app/forms.h"
+#include "platform/termination_signals.h"
+#include "support/sim_fixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TestTerminationSignals : public QObject
+{
+    Q_OBJECT
+
+    static void signalRows()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+private slots:
+    // The program's own handlers, in this process, against the simulator.
+    void signalReleasesTheTransmitter_data() { signalRows(); }
+    void signalReleasesTheTransmitter()
+    {
+        QFETCH(int, signalNumber);
+        SimFixture fx;
+        fx.startProgram();
+        QVERIFY(fx.connectAndIdentify());
+        const auto catcher = closeMainWindowOnTerminationSignals();
+        QVERIFY(catcher->isActive());
+
+        Form1->SpeedButton43Click();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 3000);
+        const int from = int(fx.radio.log().size());
+
+        ::raise(signalNumber);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->closing(), 3000);
+        QVERIFY(fx.waitForCommand("TX0;", from) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
+    }
+
+    // A close that hangs can still be cut short. The child process has no
+    // event loop, so the first signal is never acted on.
+    void secondSignalEndsAtOnce()
+    {
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            if (!platform::TerminationSignals::installHandlers(fds[1]))
+                ::_exit(2);
+            ::raise(SIGTERM);
+            ::raise(SIGINT);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        unsigned char first = 0;
+        const ssize_t n = ::read(fds[0], &first, 1);
+        ::close(fds[0]);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 128 + SIGINT);
+        QCOMPARE(n, ssize_t(1));
+        QCOMPARE(int(first), SIGTERM);
+    }
+
+    // The program itself: a signal ends it through its close, which stores
+    // the settings, and the process ends normally.
+    void programClosesNormally_data() { signalRows(); }
+    void programClosesNormally()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QString settings = config.path() + QStringLiteral("/Velmora.ini");
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("CORVANE_EXTRA_PORTS"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(CORVANE_PROGRAM), {});
+        QVERIFY(program.waitForStarted(5000));
+        // The settings file is created at start, after the signals are caught.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings), 10000);
+        QCOMPARE(program.state(), QProcess::Running);
+
+        ::kill(pid_t(program.processId()), signalNumber);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("StayTOP="));
+    }
+};
+
+QTEST_MAIN(TestTerminationSignals)
+#include "tst_termination_signals.moc"
