@@ -65,6 +65,19 @@ struct QuietPort
     }
 };
 
+// Waits until the program has sent n more polls.
+bool waitForPolls(SimFixture& fx, int n)
+{
+    const qsizetype start = fx.radio.loggedCommands().count("EX141;");
+    QDeadlineTimer deadline(10000);
+    while (fx.radio.loggedCommands().count("EX141;") < start + n) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 void feed(const QByteArray& frame)
 {
     Form1->LastReply = frame;
@@ -93,8 +106,11 @@ private slots:
     void closedPortDecodesNothing();
     void slotAccessIsBoundsChecked();
 
+    void answerBackToItsEarlierTextIsDecoded();
     void followsSimulatedRadio();
     void badAnswersEndOnlyTheirFrame();
+    void panelAfterChangesLooksLikeAFreshOne_data();
+    void panelAfterChangesLooksLikeAFreshOne();
 };
 
 void TestDecoder::classifiesFrames_data()
@@ -357,6 +373,40 @@ void TestDecoder::slotAccessIsBoundsChecked()
     QVERIFY_THROWS_EXCEPTION(DecodeError, Form1->answerSlot(-1));
 }
 
+void TestDecoder::answerBackToItsEarlierTextIsDecoded()
+{
+    AppFixture app;
+    app.start();
+    QuietPort port;
+    QVERIFY(port.open());
+    feed("PS1;ID0670;");
+
+    // Frequency, S-meter and supply voltage are decoded with every frame; a
+    // frame that returns to the answers of two frames before must show them.
+    const auto shown = [] {
+        return QStringList{Form1->displayedFrequency(), QString::number(Form1->BGRAFlashProgressBar1->value()),
+                           QString::number(Form1->VDD_1->value()), Form1->VDD_1->toolTip()};
+    };
+    radiosim::RadioState s;
+    s.busy = true;
+    feed(simPollAnswer(s, {}));
+    QList<QStringList> seen;
+    for (int i = 0; i < 4; ++i) {
+        const bool second = i % 2 == 1;
+        s.vfoA.frequency = second ? 7074000 : 14074000;
+        s.sMeter = second ? 100 : 120;
+        s.supplyVoltage = second ? 180 : 194;
+        feed(simPollAnswer(s, {}));
+        seen << shown();
+        QCOMPARE(seen.last().first(), QString::number(s.vfoA.frequency).rightJustified(9, QLatin1Char('0')));
+        QCOMPARE(seen.last().at(1), QString::number(s.sMeter));
+        if (i >= 2)
+            QCOMPARE(seen.last(), seen.at(i - 2));
+        else if (i == 1)
+            QVERIFY(seen.last().at(2) != seen.first().at(2));
+    }
+}
+
 void TestDecoder::followsSimulatedRadio()
 {
     SimFixture fx;
@@ -450,6 +500,73 @@ void TestDecoder::badAnswersEndOnlyTheirFrame()
     fx.radio.withState([](radiosim::RadioState& s) { s.vfoA.frequency = 21074000; });
     QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("021074000"), 3000);
     QCOMPARE(Form1->PowerState, QStringLiteral("1"));
+}
+
+void TestDecoder::panelAfterChangesLooksLikeAFreshOne_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("Light");
+    QTest::newRow("dark") << QStringLiteral("Dark");
+}
+
+// What the panel shows must not depend on what it showed before: a panel
+// that followed the radio through other settings and back looks exactly
+// like one that was connected to the radio in its final state.
+void TestDecoder::panelAfterChangesLooksLikeAFreshOne()
+{
+    QFETCH(QString, theme);
+    const auto finalState = [](radiosim::RadioState& s) {
+        s.vfoA.frequency = 7012345;
+        s.vfoA.mode = '3';  // CW-U
+        s.width = 12;
+        s.ifShift = 340;
+        s.notchOn = 1;
+        s.notchFreq = 150;
+        s.contourOn = 1;
+        s.contourFreq = 800;
+        s.att = 1;
+    };
+    const auto otherState = [](radiosim::RadioState& s) {
+        s.vfoA.frequency = 145500000;
+        s.vfoA.mode = '2';  // USB
+        s.width = 5;
+        s.ifShift = -600;
+        s.notchFreq = 40;
+        s.contourFreq = 2400;
+        s.att = 0;
+        s.narrow = 1;
+        s.busy = true;
+        s.sMeter = 200;
+        s.catTx = true;
+    };
+    const auto shotAfter = [&](const std::function<void(SimFixture&)>& run) -> QImage {
+        SimFixture fx;
+        fx.startProgram(QStringLiteral("Theme=%1\n").arg(theme));
+        Form1->show();
+        if (!fx.connectAndIdentify())
+            return {};
+        run(fx);
+        // Long enough for every slider to have followed the radio.
+        if (!waitForPolls(fx, 8))
+            return {};
+        return Form1->grab().toImage();
+    };
+
+    const QImage travelled = shotAfter([&](SimFixture& fx) {
+        fx.radio.withState(finalState);
+        waitForPolls(fx, 6);
+        fx.radio.withState(otherState);
+        waitForPolls(fx, 6);
+        fx.radio.withState([&](radiosim::RadioState& s) {
+            s = radiosim::RadioState();
+            finalState(s);
+        });
+    });
+    const QImage fresh = shotAfter([&](SimFixture& fx) { fx.radio.withState(finalState); });
+    QVERIFY(!travelled.isNull());
+    QVERIFY(!fresh.isNull());
+    QCOMPARE(travelled.size(), fresh.size());
+    QVERIFY(travelled == fresh);
 }
 
 QTEST_MAIN(TestDecoder)

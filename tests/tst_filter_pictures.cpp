@@ -199,6 +199,37 @@ private slots:
         QCOMPARE(pixel(img, 0, 12), background());
     }
 
+    // The decoder asks for every picture with every frame; one that shows
+    // the same value at the same size in the same theme is left alone, any
+    // change of those draws it again.
+    void pictureIsDrawnAgainWhenWhatItShowsChanges()
+    {
+        Form1->DarkTheme = 0;
+        ImageBox* img = draw(Form1->Image3, Form1->Label38, "0", &TForm1::DrawShiftGraphic);
+        QCOMPARE(pixel(img, 37, 12), Grey);
+
+        // Disconnect's empty picture, then the same value once more.
+        Form1->drawEmptyDspPictures();
+        QCOMPARE(pixel(img, 37, 12), background());
+        Form1->DrawShiftGraphic();
+        QCOMPARE(pixel(img, 37, 12), Grey);
+
+        // Enlarged: the picture takes the control's new size.
+        img->resize(118, 40);
+        Form1->DrawShiftGraphic();
+        QCOMPARE(img->canvas().size(), QSize(118, 40));
+        QCOMPARE(pixel(img, filterpics::shiftMarkX(118, 0), 20), Grey);
+        QCOMPARE(pixel(img, 117, 20), Grey);
+
+        // A new palette: the background follows.
+        QPalette palette = Form1->palette();
+        const QColor window(10, 20, 30);
+        palette.setColor(QPalette::Window, window);
+        Form1->setPalette(palette);
+        Form1->DrawShiftGraphic();
+        QCOMPARE(pixel(img, 5, 20), window);
+    }
+
     void widthPictureFollowsTheBandwidth()
     {
         Form1->DarkTheme = 0;

@@ -1,12 +1,14 @@
 // The control stand-ins: state kept in fonts, captions painted in their own
 // colour whatever the state, clamping of bars and sliders, plain-text labels.
 
+#include "app/theme.h"
 #include "widgets/bar_meter.h"
 #include "widgets/digit_edit.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -44,9 +46,12 @@ private slots:
     void speedButtonCaptionKeepsColourWhenDisabled();
     void speedButtonTwoLineCaption();
     void barMeterClamps();
+    void barMeterFrameIsOnePixelAllRound_data();
+    void barMeterFrameIsOnePixelAllRound();
     void sliderClampsAndRangeNarrowingIsSilent();
     void sliderReportsMouseAndWheel();
     void labelShowsMarkupLiterally();
+    void labelColoursOfItsOwnSurviveAThemeSwitch();
     void digitWheelCountsNotches();
 };
 
@@ -141,6 +146,42 @@ void TestWidgets::barMeterClamps()
     QCOMPARE(m.toolTip(), QStringLiteral("12.0 V"));
 }
 
+void TestWidgets::barMeterFrameIsOnePixelAllRound_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("value");
+    QTest::newRow("S-meter, empty") << QSize(185, 12) << 0;
+    QTest::newRow("S-meter, half") << QSize(185, 12) << 50;
+    QTest::newRow("full") << QSize(150, 12) << 100;
+    QTest::newRow("2x2") << QSize(2, 2) << 50;
+    QTest::newRow("3x3") << QSize(3, 3) << 100;
+    QTest::newRow("one column") << QSize(1, 6) << 100;
+    QTest::newRow("one row") << QSize(6, 1) << 100;
+}
+
+// The frame is filled, not stroked; it must cover exactly the pixels a
+// one-pixel outline of the widget covers.
+void TestWidgets::barMeterFrameIsOnePixelAllRound()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, value);
+    BarMeter m;
+    m.setBackgroundColour(Qt::white);
+    m.setBarColour(Qt::blue);
+    m.setValue(value);
+    m.resize(size);
+    const QImage shown = m.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QImage expected(size, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter p(&expected);
+    p.fillRect(QRect(0, 0, value * size.width() / 100, size.height()), Qt::blue);
+    p.setPen(m.palette().color(QPalette::Mid));
+    p.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
+    p.end();
+    QCOMPARE(shown, expected);
+}
+
 void TestWidgets::sliderClampsAndRangeNarrowingIsSilent()
 {
     FluentSlider s;
@@ -217,6 +258,46 @@ void TestWidgets::labelShowsMarkupLiterally()
     QCOMPARE(clicked.count(), 1);
     QTest::mouseDClick(&l, Qt::LeftButton);
     QCOMPARE(dbl.count(), 1);
+}
+
+// The theme's palette reaches every label without a colour of its own,
+// however often the program set colours before; a label's own colours stay.
+void TestWidgets::labelColoursOfItsOwnSurviveAThemeSwitch()
+{
+    applyColourStyle(false);
+    QWidget window;
+    auto* plain = new Label(QStringLiteral("plain"), &window);
+    auto* unset = new Label(QStringLiteral("unset"), &window);
+    auto* digit = new DigitEdit(&window);
+    auto* panel = new Label(&window);
+    const QColor red(255, 0, 0), blue(0, 0, 255), yellow(255, 255, 0);
+    unset->setFontColour(red);
+    unset->setFontColour(QColor());
+    for (int frame = 0; frame < 3; ++frame) {
+        digit->setFontColour(blue);
+        panel->setColour(yellow);
+    }
+    const auto text = [](Label* l) { return l->palette().color(QPalette::Active, QPalette::WindowText); };
+    const QColor lightText = text(plain);
+    QCOMPARE(text(unset), lightText);
+
+    applyColourStyle(true);
+    const QColor darkText = QApplication::palette().color(QPalette::WindowText);
+    QVERIFY(darkText != lightText);
+    QCOMPARE(text(plain), darkText);
+    QCOMPARE(text(unset), darkText);
+    QCOMPARE(text(panel), darkText);
+    QCOMPARE(text(digit), blue);
+    QCOMPARE(panel->palette().color(QPalette::Window), yellow);
+    QCOMPARE(plain->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    // The same colour set again is still shown, and a new one replaces it.
+    digit->setFontColour(blue);
+    QCOMPARE(text(digit), blue);
+    digit->setFontColour(red);
+    QCOMPARE(text(digit), red);
+    applyColourStyle(false);
+    QCOMPARE(text(plain), lightText);
+    QCOMPARE(text(digit), red);
 }
 
 void TestWidgets::digitWheelCountsNotches()

@@ -131,7 +131,27 @@ const char* widthTableText(int index, int column)
 
 namespace {
 
-enum class Mark { Shift, Notch, Contour };
+enum class Mark : char { Shift = 'S', Notch = 'N', Contour = 'C' };
+constexpr char WidthPicture = 'W';
+
+// Everything a picture depends on: what it shows, its size, the theme's
+// colours and the value it marks. The decoder asks for every picture with
+// every frame; an unchanged key means the picture on screen is right.
+QByteArray pictureKey(const TForm1* f, const ImageBox* image, const Label* valueLabel, char kind)
+{
+    QByteArray key;
+    key.reserve(48);
+    key += kind;
+    key += f->DarkTheme == 1 ? 'D' : 'L';
+    key += QByteArray::number(f->palette().color(QPalette::Window).rgba(), 16);
+    key += ' ';
+    key += QByteArray::number(image->width());
+    key += 'x';
+    key += QByteArray::number(image->height());
+    key += ' ';
+    key += valueLabel->text().toUtf8();
+    return key;
+}
 
 // Starts a picture: the surface sized to the control and cleared to the
 // form colour.
@@ -150,6 +170,9 @@ void drawFrame(QPainter& p, int w, int h)
 
 void drawPlainPicture(TForm1* f, ImageBox* image, const Label* valueLabel, Mark mark)
 {
+    const QByteArray key = pictureKey(f, image, valueLabel, char(mark));
+    if (image->shownKey() == key)
+        return;
     clearPicture(f, image);
     QImage& canvas = image->canvas();
     const int w = canvas.width();
@@ -190,6 +213,7 @@ void drawPlainPicture(TForm1* f, ImageBox* image, const Label* valueLabel, Mark 
             drawFrame(p, w, h);
         }
     }
+    image->setShownKey(key);
     image->update();
 }
 
@@ -212,6 +236,9 @@ void TForm1::DrawContourGraphic()
 
 void TForm1::DrawWidthGraphic()
 {
+    const QByteArray key = pictureKey(this, Image4, Label43, WidthPicture);
+    if (Image4->shownKey() == key)
+        return;
     clearPicture(this, Image4);
     // "-" (no width in this mode) leaves the picture blank.
     const auto bandwidth = filterpics::labelValue(Label43);
@@ -225,6 +252,7 @@ void TForm1::DrawWidthGraphic()
         filterpics::drawPassbandWithSkirts(p, w, h, top, filterpics::widthBaseFraction(top), DarkTheme == 1);
         drawFrame(p, w, h);
     }
+    Image4->setShownKey(key);
     Image4->update();
 }
 

@@ -94,8 +94,10 @@ void TForm1::SetDigitColour(DigitEdit* digit, std::uint32_t bgrColour)
 
 void TForm1::SetFrequencyColour(std::uint32_t bgrColour)
 {
+    const QColor colour = util::bgr(bgrColour);
     for (DigitEdit* d : frequencyDigits())
-        SetDigitColour(d, bgrColour);
+        d->setFontColour(colour);
+    Panel27->setColour(colour);
 }
 
 void TForm1::SendDisplayedFrequency()

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
+
 #include "app/tform1.h"
 #include "radio/decode_error.h"
 #include "radio/radio_port.h"
@@ -24,15 +26,56 @@ const std::array<const char*, AnswerSlotCount> SlotPrefixes = {
 
 namespace {
 
-char upper(char c)
+int letterIndex(char c)
 {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a';
+    return -1;
 }
 
-// Letters compared without regard to case; nothing else is folded.
-bool beginsWith(const QByteArray& item, const char* prefix)
+// The slots of each prefix, in slot order, found by the prefix's two
+// letters (compared without regard to case; nothing else is folded).
+struct PrefixTable
 {
-    return item.size() >= 2 && upper(item.at(0)) == prefix[0] && upper(item.at(1)) == prefix[1];
+    static constexpr int MaxGroups = AnswerSlotCount;
+    static constexpr int MaxSlotsPerPrefix = 8;
+    std::array<std::int8_t, 26 * 26> groupByLetters{};
+    std::array<std::array<std::int8_t, MaxSlotsPerPrefix>, MaxGroups> slotList{};
+    std::array<int, MaxGroups> slotCount{};
+
+    // The group of an item's first two letters; -1 when it has no slot
+    // (shorter than two characters, not letters, or an unknown prefix).
+    int groupOf(QByteArrayView item) const
+    {
+        if (item.size() < 2)
+            return -1;
+        const int a = letterIndex(item.at(0));
+        const int b = letterIndex(item.at(1));
+        if (a < 0 || b < 0)
+            return -1;
+        return groupByLetters[size_t(a * 26 + b)];
+    }
+};
+
+const PrefixTable& prefixTable()
+{
+    static const PrefixTable table = [] {
+        PrefixTable t;
+        t.groupByLetters.fill(-1);
+        int groups = 0;
+        for (int slot = 0; slot < AnswerSlotCount; ++slot) {
+            const char* prefix = SlotPrefixes[size_t(slot)];
+            const size_t letters = size_t(letterIndex(prefix[0]) * 26 + letterIndex(prefix[1]));
+            if (t.groupByLetters[letters] < 0)
+                t.groupByLetters[letters] = std::int8_t(groups++);
+            const size_t group = size_t(t.groupByLetters[letters]);
+            t.slotList[group][size_t(t.slotCount[group]++)] = std::int8_t(slot);
+        }
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
@@ -69,16 +112,26 @@ void SplitReplyIntoSlots(const QByteArray& frame, QList<QByteArray>& target)
     while (target.size() < AnswerSlotCount)
         target.append(QByteArray());
 
-    QList<QByteArray> items = frame.split(';');
-    for (int slot = 0; slot < AnswerSlotCount; ++slot) {
-        const char* prefix = SlotPrefixes[size_t(slot)];
-        for (qsizetype i = items.size() - 1; i >= 0; --i) {
-            if (!beginsWith(items.at(i), prefix))
-                continue;
-            target[slot] = items.at(i).mid(2);
-            items.removeAt(i);
-            break;
-        }
+    // Items that share a prefix fill that prefix's slots in slot order,
+    // taken from the end of the frame backwards, and an item matches one
+    // prefix at most: so one walk from the end fills every slot. The items
+    // are views into the frame, and a slot is written only when its text
+    // changed, so a steady frame allocates nothing.
+    const PrefixTable& table = prefixTable();
+    std::array<int, PrefixTable::MaxGroups> taken{};
+    qsizetype end = frame.size();
+    for (qsizetype at = frame.size() - 1; at >= -1; --at) {
+        if (at >= 0 && frame.at(at) != ';')
+            continue;
+        const QByteArrayView item = QByteArrayView(frame).sliced(at + 1, end - at - 1);
+        end = at;
+        const int group = table.groupOf(item);
+        if (group < 0 || taken[size_t(group)] >= table.slotCount[size_t(group)])
+            continue;
+        const int slot = table.slotList[size_t(group)][size_t(taken[size_t(group)]++)];
+        const QByteArrayView answer = item.sliced(2);
+        if (QByteArrayView(target.at(slot)) != answer)
+            target[slot] = answer.toByteArray();
     }
 }
 

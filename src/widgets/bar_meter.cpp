@@ -69,8 +69,21 @@ void BarMeter::paintEvent(QPaintEvent*)
             bar = bar.darker(150);
         p.fillRect(QRect(r.left(), r.top(), w, r.height()), bar);
     }
-    p.setPen(palette().color(QPalette::Mid));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    // The one-pixel frame as four strips: a pen, even one pixel wide, goes
+    // through the stroker, which costs more than the whole bar.
+    const QColor frame = palette().color(QPalette::Mid);
+    const int w = r.width();
+    const int h = r.height();
+    if (w < 2 && h < 2)
+        return; // a frame of no size draws nothing
+    p.fillRect(QRect(0, 0, w, 1), frame);
+    if (h > 1)
+        p.fillRect(QRect(0, h - 1, w, 1), frame);
+    if (h > 2) {
+        p.fillRect(QRect(0, 1, 1, h - 2), frame);
+        if (w > 1)
+            p.fillRect(QRect(w - 1, 1, 1, h - 2), frame);
+    }
 }
 
 void BarMeter::mousePressEvent(QMouseEvent* e)

@@ -13,6 +13,7 @@ ImageBox::ImageBox(QWidget* parent) : QWidget(parent)
 void ImageBox::setImage(const QImage& image)
 {
     m_canvas = image;
+    m_shownKey.clear();
     update();
 }
 
@@ -22,6 +23,7 @@ void ImageBox::resetCanvas(const QColor& fill)
     if (m_canvas.size() != s || m_canvas.format() != QImage::Format_ARGB32_Premultiplied)
         m_canvas = QImage(s, QImage::Format_ARGB32_Premultiplied);
     m_canvas.fill(fill);
+    m_shownKey.clear();
     update();
 }
 

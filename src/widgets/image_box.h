@@ -18,6 +18,11 @@ public:
     // Resizes the surface to the control's size, filled with colour.
     void resetCanvas(const QColor& fill);
 
+    // What the surface shows, in a key of the drawing code's choice, so that
+    // the same picture is not drawn again. resetCanvas and setImage forget it.
+    const QByteArray& shownKey() const { return m_shownKey; }
+    void setShownKey(const QByteArray& key) { m_shownKey = key; }
+
     // Whether the surface is drawn stretched to the control (true) or 1:1.
     void setStretch(bool on) { m_stretch = on; update(); }
     bool stretch() const { return m_stretch; }
@@ -42,6 +47,7 @@ protected:
 
 private:
     QImage m_canvas;
+    QByteArray m_shownKey;
     bool m_stretch = true;
     bool m_pressed = false;
     bool m_hintsOn = true;

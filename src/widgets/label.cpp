@@ -23,26 +23,46 @@ void Label::init()
 
 void Label::setFontColour(const QColor& colour)
 {
+    // The decoder sets the digits' colour with every frame: a colour that is
+    // already shown is not written again. An unset colour always goes the
+    // whole way, so that it follows the palette in force.
+    if (colour.isValid() && colour == m_fontColour && showsColour(QPalette::WindowText, colour))
+        return;
     m_fontColour = colour;
-    // A disabled label keeps the palette's greyed text, as a disabled label
-    // should look; only the enabled look takes the font colour.
-    QPalette p = palette();
-    const QPalette base = parentWidget() ? parentWidget()->palette() : QPalette();
-    for (auto group : {QPalette::Active, QPalette::Inactive})
-        p.setColor(group, QPalette::WindowText, colour.isValid() ? colour : base.color(group, QPalette::WindowText));
-    setPalette(p);
+    applyColours();
 }
 
 void Label::setColour(const QColor& colour)
 {
+    if (colour.isValid() && colour == m_colour && autoFillBackground() && showsColour(QPalette::Window, colour))
+        return;
     m_colour = colour;
-    QPalette p = palette();
-    if (colour.isValid()) {
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            p.setColor(group, QPalette::Window, colour);
+    applyColours();
+}
+
+bool Label::showsColour(QPalette::ColorRole role, const QColor& colour) const
+{
+    const QPalette& p = palette();
+    return p.color(QPalette::Active, role) == colour && p.color(QPalette::Inactive, role) == colour;
+}
+
+void Label::applyColours()
+{
+    // Only the label's own colours are set in its palette; every other role
+    // (and an unset colour) comes from the parent, so a theme's new palette
+    // reaches it. A disabled label keeps the palette's greyed text, as a
+    // disabled label should look; only the enabled look takes the font colour.
+    QPalette own;
+    if (m_fontColour.isValid()) {
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            own.setColor(group, QPalette::WindowText, m_fontColour);
     }
-    setPalette(p);
-    setAutoFillBackground(colour.isValid());
+    if (m_colour.isValid()) {
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            own.setColor(group, QPalette::Window, m_colour);
+    }
+    setPalette(own);
+    setAutoFillBackground(m_colour.isValid());
 }
 
 void Label::mousePressEvent(QMouseEvent* e)

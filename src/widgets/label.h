@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPalette>
 
 class Label : public QLabel {
     Q_OBJECT
@@ -12,7 +13,8 @@ public:
     explicit Label(const QString& text, QWidget* parent = nullptr);
 
     // Font colour; an invalid colour stands for the toolkit's default colour
-    // (the palette's window text). fontColour() returns what was set.
+    // (the palette's window text, following the palette in force).
+    // fontColour() returns what was set.
     void setFontColour(const QColor& colour);
     QColor fontColour() const { return m_fontColour; }
 
@@ -40,6 +42,8 @@ protected:
 
 private:
     void init();
+    bool showsColour(QPalette::ColorRole role, const QColor& colour) const;
+    void applyColours();
     QColor m_fontColour;
     QColor m_colour;
     bool m_pressed = false;

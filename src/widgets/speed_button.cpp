@@ -47,6 +47,10 @@ bool SpeedButton::isOn() const
 
 void SpeedButton::setOn(bool on)
 {
+    // A new font restyles the button and its hint; the decoder asks for the
+    // same look with every frame. "Off" leaves italic and struck-out alone.
+    if (on ? isOn() : (!font().bold() && !font().underline()))
+        return;
     QFont f = font();
     f.setBold(on);
     f.setUnderline(on);
