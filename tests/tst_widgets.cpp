@@ -1,5 +1,5 @@
-// The control stand-ins: state kept in fonts, captions painted in their own
-// colour whatever the state, clamping of bars and sliders, plain-text labels.
+// The control stand-ins: state kept in fonts, captions greyed while disabled,
+// clamping of bars and sliders, plain-text labels and their colours.
 
 #include "app/theme.h"
 #include "widgets/bar_meter.h"
@@ -43,7 +43,8 @@ class TestWidgets : public QObject {
     Q_OBJECT
 private slots:
     void speedButtonStateLivesInFont();
-    void speedButtonCaptionKeepsColourWhenDisabled();
+    void speedButtonCaptionGreysWhenDisabled();
+    void speedButtonHasAFaceUnlessFlat();
     void speedButtonTwoLineCaption();
     void barMeterClamps();
     void barMeterFrameIsOnePixelAllRound_data();
@@ -84,7 +85,7 @@ void TestWidgets::speedButtonStateLivesInFont()
     QVERIFY(!b.isOn());
 }
 
-void TestWidgets::speedButtonCaptionKeepsColourWhenDisabled()
+void TestWidgets::speedButtonCaptionGreysWhenDisabled()
 {
     QWidget host;
     host.resize(200, 80);
@@ -97,24 +98,47 @@ void TestWidgets::speedButtonCaptionKeepsColourWhenDisabled()
     const QColor red(255, 0, 0);
     b->setFontColour(red);
     QCOMPARE(b->fontColour(), red);
-
     const int enabledRed = pixelsNear(b->grab().toImage(), red);
     QVERIFY2(enabledRed > 50, "the caption is painted in the font colour");
-    b->setEnabled(false);
-    const int disabledRed = pixelsNear(b->grab().toImage(), red);
-    QCOMPARE(disabledRed, enabledRed);
 
-    // The program greys a disabled button by giving it a grey font colour.
-    const QColor grey(0x83, 0x83, 0x83);
-    b->setFontColour(grey);
-    const QImage img = b->grab().toImage();
+    // Disabled: the palette's greyed text, as any toolkit shows it.
+    b->setEnabled(false);
+    const QColor greyed = b->palette().color(QPalette::Disabled, QPalette::ButtonText);
+    QCOMPARE(b->captionColour(), greyed);
+    QImage img = b->grab().toImage();
     QCOMPARE(pixelsNear(img, red), 0);
-    QVERIFY(pixelsNear(img, grey, 10) > 50);
+    QVERIFY(pixelsNear(img, greyed, 10) > 50);
+
+    // A colour of its own for the disabled state, while it stays disabled.
+    const QColor white(255, 255, 255);
+    b->setDisabledFontColour(white);
+    QVERIFY(pixelsNear(b->grab().toImage(), white, 10) > 50);
+    b->setEnabled(true);
+    QCOMPARE(pixelsNear(b->grab().toImage(), red), enabledRed);
 
     // Invalid colour returns to the palette's button text.
     b->setFontColour(QColor());
     QVERIFY(!b->fontColour().isValid());
-    QCOMPARE(b->effectiveFontColour(), b->palette().color(QPalette::Active, QPalette::ButtonText));
+    QCOMPARE(b->captionColour(), b->palette().color(QPalette::Active, QPalette::ButtonText));
+}
+
+// Buttons have a face unless they are made flat; a flat one shows only what
+// is behind it until the mouse is over it.
+void TestWidgets::speedButtonHasAFaceUnlessFlat()
+{
+    QWidget host;
+    QPalette p = host.palette();
+    p.setColor(QPalette::Window, QColor(10, 200, 10));
+    p.setColor(QPalette::Button, QColor(200, 10, 10));
+    host.setPalette(p);
+    host.setAutoFillBackground(true);
+    host.resize(100, 40);
+    auto* b = new SpeedButton(&host);
+    b->setGeometry(0, 0, 60, 30);
+    QVERIFY(!b->isFlat());
+    QCOMPARE(host.grab().toImage().pixelColor(3, 3), QColor(200, 10, 10));
+    b->setFlat(true);
+    QCOMPARE(host.grab().toImage().pixelColor(3, 3), QColor(10, 200, 10));
 }
 
 void TestWidgets::speedButtonTwoLineCaption()

@@ -18,6 +18,7 @@
 #include "app/zoom.h"
 #include "platform/settings_store.h"
 #include "support/app_fixture.h"
+#include "support/sim_fixture.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/speed_button.h"
 
@@ -440,23 +441,29 @@ private slots:
         on->setFontColour(QColor());
         auto* foreign = new SpeedButton(Form2); // another window's button
         foreign->setEnabled(false);
-        Form1->B_160m->setFontColour(QColor());
+        Form1->B_160m->setDisabledFontColour(QColor());
 
         GreyDisabledButtons(Form1);
-        QCOMPARE(off->fontColour(), theme::greyButtonColour());
-        QCOMPARE(on->fontColour(), QColor());
-        QCOMPARE(foreign->fontColour(), QColor());
+        QCOMPARE(off->disabledFontColour(), theme::greyButtonColour());
+        QCOMPARE(off->captionColour(), theme::greyButtonColour());
+        QCOMPARE(on->disabledFontColour(), QColor());
+        QCOMPARE(foreign->disabledFontColour(), QColor());
+        // The grey is the disabled look only: enabled, the button shows its
+        // own colour again.
+        off->setEnabled(true);
+        QCOMPARE(off->captionColour(), off->effectiveFontColour());
+        off->setEnabled(false);
 
         // Once B_160m has the colour, the window counts as coloured already.
         Form1->B_160m->setEnabled(false);
         GreyDisabledButtons(Form1);
-        QCOMPARE(Form1->B_160m->fontColour(), theme::greyButtonColour());
-        off->setFontColour(Qt::red);
+        QCOMPARE(Form1->B_160m->disabledFontColour(), theme::greyButtonColour());
+        off->setDisabledFontColour(Qt::red);
         GreyDisabledButtons(Form1);
-        QCOMPARE(off->fontColour(), QColor(Qt::red));
+        QCOMPARE(off->disabledFontColour(), QColor(Qt::red));
         WhitenDisabledButtons(Form1);
-        QCOMPARE(off->fontColour(), theme::whiteButtonColour());
-        QCOMPARE(Form1->B_160m->fontColour(), theme::whiteButtonColour());
+        QCOMPARE(off->disabledFontColour(), theme::whiteButtonColour());
+        QCOMPARE(Form1->B_160m->disabledFontColour(), theme::whiteButtonColour());
 
         Form1->SpinEdit19->setFontColour(Qt::red); // a frequency digit, not a label
         Form1->Panel2->setFontColour(Qt::red);
@@ -464,6 +471,47 @@ private slots:
         QCOMPARE(Form1->Label7->fontColour(), theme::lightLabelColour());
         QCOMPARE(Form1->SpinEdit19->fontColour(), QColor(Qt::red));
         QCOMPARE(Form1->Panel2->fontColour(), QColor(Qt::red));
+    }
+
+    void panelButtonsLookDisabledUntilEnabled_data()
+    {
+        QTest::addColumn<QString>("themeName");
+        QTest::newRow("light") << QStringLiteral("Light");
+        QTest::newRow("dark") << QStringLiteral("Dark");
+    }
+
+    // Before Connect the power, band and mode buttons are disabled and look
+    // it: greyed by the palette, or in the dark theme by its grey. Enabled,
+    // each shows its own colour again.
+    void panelButtonsLookDisabledUntilEnabled()
+    {
+        QFETCH(QString, themeName);
+        SimFixture fx;
+        fx.startProgram(QStringLiteral("Theme=%1\n").arg(themeName));
+        const QList<SpeedButton*> buttons = {Form1->Button1, Form1->B_160m, Form1->SpeedButton2, Form1->SpeedButton30};
+        const QColor greyed = themeName == QLatin1String("Dark")
+            ? theme::greyButtonColour()
+            : Form1->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        for (SpeedButton* b : buttons) {
+            QVERIFY(!b->isEnabled());
+            QCOMPARE(b->captionColour(), greyed);
+        }
+        QVERIFY(fx.connectAndIdentify());
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->B_160m->isEnabled(), 3000);
+        for (SpeedButton* b : buttons) {
+            QVERIFY(b->isEnabled());
+            QCOMPARE(b->captionColour(), b->effectiveFontColour());
+            QVERIFY(b->captionColour() != greyed);
+        }
+    }
+
+    void toolWindowButtonsHaveAFace()
+    {
+        AppFixture app;
+        app.start();
+        for (QWidget* window : std::initializer_list<QWidget*>{Form2, Form4, Form8})
+            for (SpeedButton* b : window->findChildren<SpeedButton*>())
+                QVERIFY2(!b->isFlat(), qPrintable(window->objectName() + QLatin1Char('.') + b->objectName()));
     }
 
     // Pictures of the main window at 840 and 1344 pixels in both themes, for

@@ -101,15 +101,17 @@ QList<T*> ownControls(QWidget* form)
     return result;
 }
 
+// The colour is the buttons' look while they are disabled: once enabled they
+// show their own font colour again.
 void colourDisabledButtons(QWidget* form, const QColor& colour)
 {
     const TForm1* main = mainWindowFor(form);
-    if (main && main->B_160m && main->B_160m->fontColour() == colour)
+    if (main && main->B_160m && main->B_160m->disabledFontColour() == colour)
         return;
     for (SpeedButton* b : ownControls<SpeedButton>(form)) {
         // The button's own state counts, not a disabled container around it.
         if (!b->isEnabledTo(b->parentWidget()))
-            b->setFontColour(colour);
+            b->setDisabledFontColour(colour);
     }
 }
 

@@ -23,8 +23,9 @@ void applyColourStyle(bool dark);
 // Colours every label of the window for the current theme (the main
 // window's DarkTheme). Panels and frequency digits are not labels.
 void ApplyLabelTheme(QWidget* form);
-// Gives the disabled speed buttons of the window a grey or a white caption.
-// Nothing is done while the main window's B_160m already has that colour:
-// then the panel has been coloured that way already.
+// Gives the disabled speed buttons of the window a grey or a white caption
+// for as long as they stay disabled; enabled, they show their own colour.
+// Nothing is done while the main window's B_160m already has that colour
+// for its disabled state: then the panel has been coloured that way already.
 void GreyDisabledButtons(QWidget* form);
 void WhitenDisabledButtons(QWidget* form);

@@ -76,6 +76,24 @@ QColor SpeedButton::effectiveFontColour() const
     return palette().color(QPalette::Active, QPalette::ButtonText);
 }
 
+void SpeedButton::setDisabledFontColour(const QColor& colour)
+{
+    if (colour == m_disabledFontColour)
+        return;
+    m_disabledFontColour = colour;
+    if (!isEnabled())
+        update();
+}
+
+QColor SpeedButton::captionColour() const
+{
+    if (isEnabled())
+        return effectiveFontColour();
+    if (m_disabledFontColour.isValid())
+        return m_disabledFontColour;
+    return palette().color(QPalette::Disabled, QPalette::ButtonText);
+}
+
 void SpeedButton::setColour(const QColor& colour)
 {
     m_colour = colour;
@@ -135,9 +153,8 @@ void SpeedButton::paintEvent(QPaintEvent*)
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
 
-    // The caption's colour never depends on the state: see the class comment.
     p.setFont(font());
-    p.setPen(effectiveFontColour());
+    p.setPen(captionColour());
     const QRect textRect = sunken ? r.translated(1, 1) : r;
     symboltext::draw(p, textRect, Qt::AlignCenter, displayCaption(text()));
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A flat button whose caption is always painted in its own font colour,
-// enabled or not: the program greys disabled buttons itself by changing that
-// colour, so the style must never repaint the caption in its own grey.
+// A button with a face (or a flat one that shows its face only under the
+// mouse). An enabled button paints its caption in its font colour; a
+// disabled one in its disabled colour, which the theme routines set, or else
+// in the palette's greyed button text, as a toolkit greys a disabled button.
 //
 // Buttons that show radio state carry it in their font: "on" is bold and
 // underlined, "off" is plain, and the state is read back from the font.
@@ -30,6 +31,12 @@ public:
     void setFontColour(const QColor& colour);
     QColor fontColour() const { return m_fontColour; }
     QColor effectiveFontColour() const;
+    // The caption's colour while the button is disabled; invalid = the
+    // palette's disabled button text.
+    void setDisabledFontColour(const QColor& colour);
+    QColor disabledFontColour() const { return m_disabledFontColour; }
+    // What the caption is painted in now, enabled or not.
+    QColor captionColour() const;
 
     // Fill behind the caption; invalid = the palette's button colour (or
     // nothing at all for a flat button).
@@ -59,7 +66,8 @@ protected:
 private:
     void init();
     QColor m_fontColour;
+    QColor m_disabledFontColour;
     QColor m_colour;
     bool m_hover = false;
-    bool m_flat = true;
+    bool m_flat = false;
 };
