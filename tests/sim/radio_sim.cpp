@@ -449,6 +449,7 @@ void RadioSim::run()
         slaveGone_ = true;
         lineFull_ = false;
         outgoing_.clear();
+        streamBytes_ = 0;
     }
 }
 
@@ -563,6 +564,8 @@ void RadioSim::queueAnswer(const QByteArray& answer, qint64 readyUs)
 
 void RadioSim::writeDue(qint64 nowUs)
 {
+    if (outgoing_.empty())
+        streamBytes_ = 0;
     // Everything due goes out in one write, as one burst on the line.
     QByteArray burst;
     for (const Outgoing& o : outgoing_) {
@@ -581,8 +584,9 @@ void RadioSim::writeDue(qint64 nowUs)
     if (burst.isEmpty() || nowUs < holdUntilUs_)
         return;
     if (fragmentAnswers_) {
-        // A random piece of what is due, the rest after a short gap.
-        std::uniform_int_distribution<int> piece(1, std::max(1, int(burst.size()) / 3));
+        // A random piece of what is due, the rest after a short gap; pieces
+        // are sized by the whole run of answers, not by what is left of it.
+        std::uniform_int_distribution<int> piece(1, std::max(1, int(streamBytes_ + burst.size()) / 3));
         std::uniform_int_distribution<int> gap(2, 10);
         burst.truncate(piece(random_));
         holdUntilUs_ = nowUs + qint64(gap(random_)) * 1000;
@@ -596,6 +600,7 @@ void RadioSim::writeDue(qint64 nowUs)
         return;
     }
     lastWriteUs_ = nowUs;
+    streamBytes_ += n;
     qsizetype written = n;
     while (written > 0 && !outgoing_.empty()) {
         Outgoing& o = outgoing_.front();
@@ -690,6 +695,7 @@ void RadioSim::closePty()
     input_.clear();
     incoming_.clear();
     outgoing_.clear();
+    streamBytes_ = 0;
     slaveGone_ = false;
     lineFull_ = false;
     ++generation_;

@@ -193,6 +193,7 @@ private:
     bool lineFull_ = false;               // the program does not read: wait until it does
     qint64 lastWriteUs_ = -1000000;
     qint64 holdUntilUs_ = 0;              // a fragmented answer's next piece waits until then
+    qsizetype streamBytes_ = 0;           // written since the line was last idle
     QString slavePath_;
     QString linkPath_;
     QString error_;
