@@ -2,6 +2,7 @@
 // without Split, the time-out, the space key, the tuner buttons, and the
 // release by Disconnect and by closing, checked against the simulated radio.
 
+#include <QListWidget>
 #include <QtTest>
 
 #include <memory>
@@ -666,6 +667,135 @@ private slots:
         Form1->SpeedButton43Click();
         QTest::qWait(300);
         QCOMPARE(mark(), after);
+    }
+
+    void releaseOutlivesAPulledCable_data()
+    {
+        QTest::addColumn<bool>("mox");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<bool>("pressWhileOut");
+        QTest::newRow("CAT PTT") << false << false << false;
+        QTest::newRow("CAT PTT, split") << false << true << false;
+        QTest::newRow("MOX") << true << false << false;
+        QTest::newRow("MOX, split") << true << true << false;
+        QTest::newRow("CAT PTT pressed while out") << false << false << true;
+        QTest::newRow("MOX, split, pressed while out") << true << true << true;
+    }
+
+    void releaseOutlivesAPulledCable()
+    {
+        QFETCH(bool, mox);
+        QFETCH(bool, split);
+        QFETCH(bool, pressWhileOut);
+        QVERIFY(startConnected());
+        SpeedButton* button = mox ? Form1->SpeedButton50 : Form1->SpeedButton43;
+        const QByteArray release = mox ? "MX0;" : "TX0;";
+        Form1->Edit3->setText(QStringLiteral("30"));
+        Form1->Edit6->setText(QStringLiteral("014080000"));
+        STEP(setSplit(split));
+        button->click();
+        STEP(waitShown(button, true));
+
+        fx->radio.pullCable();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 3000);
+        if (pressWhileOut) {
+            button->click(); // nothing can go out now; the release is kept
+            QVERIFY(button->isOn());
+        }
+        const int from = mark();
+        const qint64 plugged = fx->radio.msSinceStart();
+        QVERIFY(!fx->radio.plugCable().isEmpty());
+        const int released = fx->waitForCommand(release, from, 5000);
+        QVERIFY(released >= 0);
+        // The first thing the radio hears once the port is back.
+        QCOMPARE(released, from);
+        auto log = fx->radio.log();
+        QVERIFY2(log[size_t(released)].msSinceStart - plugged < 4500,
+                 qPrintable(QString::number(log[size_t(released)].msSinceStart - plugged)));
+        if (split) {
+            const int restored = fx->waitForCommand("FA014074000;", released);
+            QCOMPARE(restored, released + 1);
+            log = fx->radio.log();
+            QVERIFY(log[size_t(restored)].msSinceStart - log[size_t(released)].msSinceStart >= 290);
+        }
+        const int polled = fx->waitForCommand("EX141;", from);
+        QVERIFY(polled > released);
+        QVERIFY(!transmitting(fx->radio.state()));
+        QCOMPARE(fx->radio.state().vfoA.frequency, qint64(14074000));
+        QVERIFY(!button->isOn());
+        STEP(waitShown(button, false));
+        QCOMPARE(fx->radio.loggedCommands().mid(from).count(release), 1);
+        QVERIFY(fx->recorder.shown.isEmpty());
+    }
+
+    void releaseNotSentIsToldAndWrittenAtTheNextConnect_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("Disconnect") << false;
+        QTest::newRow("close") << true;
+    }
+
+    void releaseNotSentIsToldAndWrittenAtTheNextConnect()
+    {
+        QFETCH(bool, close);
+        QVERIFY(startConnected());
+        Form1->SpeedButton43->click();
+        STEP(waitShown(Form1->SpeedButton43, true));
+        fx->radio.pullCable();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 3000);
+        const int from = mark();
+        if (close) {
+            fx->stop();
+            QCOMPARE(fx->recorder.shown, QStringList{QLatin1String(transmit::ReleaseNotSentMessage)});
+            // The program is gone; the radio is switched off by hand.
+            fx->radio.withState([](radiosim::RadioState& s) { s.catTx = false; });
+            return;
+        }
+        Form1->Button4Click();
+        QCOMPARE(fx->recorder.shown, QStringList{QLatin1String(transmit::ReleaseNotSentMessage)});
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Button5->isEnabled(), 2000);
+        QCOMPARE(mark(), from);
+        QVERIFY(fx->radio.state().catTx);
+
+        QVERIFY(!fx->radio.plugCable().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->ListBox1->count() > 0, 5000);
+        Form1->Button5Click();
+        QVERIFY(fx->waitForCommand("TX0;", from) == from);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx->radio.state().catTx, 2000);
+        QVERIFY(fx->waitForCommand("EX141;", from) > from);
+        QCOMPARE(fx->recorder.shown.size(), 1);
+    }
+
+    void closeDuringDisconnectsWaitRestoresOnce_data()
+    {
+        QTest::addColumn<bool>("mox");
+        QTest::newRow("CAT PTT") << false;
+        QTest::newRow("MOX") << true;
+    }
+
+    void closeDuringDisconnectsWaitRestoresOnce()
+    {
+        QFETCH(bool, mox);
+        QVERIFY(startConnected());
+        SpeedButton* button = mox ? Form1->SpeedButton50 : Form1->SpeedButton43;
+        const QByteArray release = mox ? "MX0;" : "TX0;";
+        Form1->Edit6->setText(QStringLiteral("014080000"));
+        STEP(setSplit(true));
+        button->click();
+        STEP(waitShown(button, true));
+        const int from = mark();
+        // Disconnect writes the release after 100 ms and waits 300 ms for the
+        // receive frequency; the close comes in the middle of that wait.
+        QTimer::singleShot(250, Form1, [] { Form1->close(); });
+        Form1->Button4Click();
+        QVERIFY(Form1->closing());
+        const int released = fx->waitForCommand(release, from);
+        QVERIFY(released >= 0);
+        QVERIFY(fx->waitForCommand("FA014074000;", released) > released);
+        QTest::qWait(300);
+        QCOMPARE(fx->radio.loggedCommands().mid(from).count("FA014074000;"), 1);
+        QCOMPARE(fx->radio.state().vfoA.frequency, qint64(14074000));
+        QVERIFY(!transmitting(fx->radio.state()));
     }
 
     void closeReleasesAndRestores_data()

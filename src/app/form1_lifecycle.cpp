@@ -546,22 +546,13 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::releaseForClose(SpeedButton* button, const QByteArray& release, int& totTicks)
+void TForm1::releaseForClose(SpeedButton* button, int& totTicks)
 {
-    // A transmitting button shows the transmit colour; a press whose first
-    // poll answer has not come back yet has keyed the radio all the same.
-    if (button->fontColour() != util::bgr(0x0000FF) && !keyedByPress(button))
+    // Also a release owed from a pulled cable, or a receive frequency still
+    // on record because a Disconnect was closed in its wait.
+    if (!releaseOwed(button) && releaseRecordFor(button).splitRx <= 0)
         return;
-    // Tune back only when this transmission was keyed with Split.
-    const long long savedRx = takeSplitSavedFrequency(button);
-    const bool portOpen = Comport2a && Comport2a->isOpen();
-    if (portOpen)
-        Comport2a->writeCommand(release);
-    if (const auto restore = savedRx > 0 ? transmit::frequencyCommand(savedRx) : std::nullopt) {
-        DelayWithMessages(200);
-        if (Comport2a && Comport2a->isOpen())
-            Comport2a->writeCommand(*restore);
-    }
+    releasePtt(button, transmit::SplitWaitMs);
     button->setOn(false);
     button->setFontColour(QColor());
     totTicks = 60;
@@ -595,13 +586,15 @@ void TForm1::FormClose()
     // 6.
     hide();
     // 7. and 8. Never leave the transmitter keyed.
-    closeStep([this] { releaseForClose(SpeedButton43, "TX0;", TotTicksCat); });
-    closeStep([this] { releaseForClose(SpeedButton50, "MX0;", TotTicksMox); });
+    closeStep([this] { releaseForClose(SpeedButton43, TotTicksCat); });
+    closeStep([this] { releaseForClose(SpeedButton50, TotTicksMox); });
     // 9.
     closeStep([this] {
         if (Comport2a && Comport2a->isOpen())
             Comport2a->close();
     });
+    if (releaseNotSent())
+        closeStep([this] { dialogs::showError(QLatin1String(transmit::ReleaseNotSentMessage), this); });
     if (!settingsSaved)
         closeStep([this] { dialogs::showError(SettingsStore::saveFailedMessage(), this); });
     // 10. The program ends by leaving its own event loop; no other process is

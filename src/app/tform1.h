@@ -43,8 +43,9 @@ public:
     // Sets rate, poll interval and the checked baud item from a row of the
     // baud table; with applyToForm8 the COM Port window's menu follows.
     void applyBaudRow(int row, bool applyToForm8);
-    // Close steps 7 and 8: release CAT PTT or MOX if the button shows transmit.
-    void releaseForClose(SpeedButton* button, const QByteArray& release, int& totTicks);
+    // Close steps 7 and 8: release CAT PTT or MOX if a release is owed, and
+    // tune back to a receive frequency still on record.
+    void releaseForClose(SpeedButton* button, int& totTicks);
     // True once the close sequence has begun: waits return early and the
     // handlers that were waiting must not touch the port or the panel again.
     bool closing() const { return m_closing; }
@@ -257,9 +258,6 @@ public:
     int TotTicksMox = 0;
     // Receive frequency to restore when a split transmission ends; 0 = none.
     long long SavedRxFrequency = 0;
-    // The receive frequency to restore when the transmission keyed by this
-    // button (CAT PTT or MOX) ends, or 0 when it was not keyed with Split.
-    long long splitSavedFrequencyFor(SpeedButton* button) const;
     // Hooks filled in by the code that owns them.
     void ShowRadioOff();
     void FillWidthTable();
@@ -363,23 +361,33 @@ public:
     void SpeedButton47Click();   // "Atas"
     void SpeedButton48Click();   // "Lamp"
     // What the keying of each PTT left for its release: the receive
-    // frequency to tune back to (0 = keyed without Split), whether this
-    // program keyed it and has not released it yet, and whether the poll has
-    // shown that transmission since.
+    // frequency to tune back to (0 = none; kept until it has been written
+    // back), whether this program keyed it and has not released it yet,
+    // whether the poll has shown that transmission since, and whether a
+    // release could not be written because the port was gone.
     struct PttRelease {
         long long splitRx = 0;
         bool keyed = false;
         bool shown = false;
+        bool pending = false;
     };
     PttRelease CatRelease;
     PttRelease MoxRelease;
-    // True from a key press of this button until its release (or until the
-    // poll shows that the radio stopped by itself): a disconnect must release
-    // even when no poll answer has shown the radio keyed yet.
-    bool keyedByPress(SpeedButton* button) const;
-    // splitSavedFrequencyFor, and forgets the transmission: for code that
-    // releases the radio itself (Disconnect).
-    long long takeSplitSavedFrequency(SpeedButton* button);
+    PttRelease& releaseRecordFor(SpeedButton* button);
+    // The button shows the radio keyed, this program keyed it (a press whose
+    // first poll answer has not come back yet has keyed it all the same), or
+    // a release could not be written.
+    bool releaseOwed(SpeedButton* button);
+    // The release of one PTT by Disconnect, the close or a reopened port:
+    // the release when one is owed, and restoreWaitMs later the receive
+    // frequency still on record. With the port gone both stay on record and
+    // the release is marked pending. False when the program began to close
+    // during the wait.
+    bool releasePtt(SpeedButton* button, int restoreWaitMs);
+    // Once the port is open again (port watch, Connect): what is still owed
+    // goes out before the poll resumes, and the buttons show released.
+    void releaseAfterReopen();
+    bool releaseNotSent() const { return CatRelease.pending || MoxRelease.pending; }
     // Both PTT buttons look released, their seconds hidden.
     void showPttReleased();
     // Power button, S-meter bars and peak marker (src/panel/power_meters.cpp).

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "panel/frequency_logic.h"
@@ -75,25 +76,38 @@ enum class Ptt { Cat, Mox };
 
 void pttPress(TForm1* f, Ptt which)
 {
-    // Step 1: with the port closed, nothing at all. Once the close has
-    // begun it releases the radio itself; a press now would write nothing
-    // and only make the close forget the frequency to tune back to.
-    if (!portOpen(f) || f->portLeased() || f->closing())
+    // Once the close has begun it releases the radio itself; a press now
+    // would only make it forget the frequency to tune back to.
+    if (f->closing())
         return;
     const transmit::PttKind kind = which == Ptt::Cat ? transmit::PttKind::Cat : transmit::PttKind::Mox;
     SpeedButton* button = which == Ptt::Cat ? f->SpeedButton43 : f->SpeedButton50;
     TForm1::PttRelease& track = which == Ptt::Cat ? f->CatRelease : f->MoxRelease;
+    const TForm1::PttRelease& other = which == Ptt::Cat ? f->MoxRelease : f->CatRelease;
     int& ticks = which == Ptt::Cat ? f->TotTicksCat : f->TotTicksMox;
     const QByteArray keyCommand = which == Ptt::Cat ? QByteArrayLiteral("TX1;") : QByteArrayLiteral("MX1;");
+    const QByteArray releaseCommand = which == Ptt::Cat ? QByteArrayLiteral("TX0;") : QByteArrayLiteral("MX0;");
 
     // The look the decoder last gave the button decides: on = release.
     const bool shownKeyed = button->isOn();
+    if (!portOpen(f)) {
+        // The port is gone (cable pulled): the release goes out as soon as
+        // it is back. Keying waits for the port.
+        if (shownKeyed)
+            track.pending = true;
+        return;
+    }
+    if (f->portLeased())
+        return;
     if (!shownKeyed && !canKey(f))
         return;
 
     const long long displayed = frequency::parseNineDigits(f->displayedFrequency()).value_or(0);
+    // Keying while the other PTT is on the air with Split: the display shows
+    // the split frequency, and the receive frequency is the one it keeps.
+    const long long remembered = shownKeyed || track.splitRx > 0 ? track.splitRx : other.splitRx;
     const transmit::PressPlan plan =
-        transmit::planPress(kind, shownKeyed, f->SpeedButton49->isOn(), f->Edit6->text(), displayed, track.splitRx);
+        transmit::planPress(kind, shownKeyed, f->SpeedButton49->isOn(), f->Edit6->text(), displayed, remembered);
 
     if (plan.armTimeout) {
         // The frame count is settled before anything goes out, so whatever
@@ -102,37 +116,41 @@ void pttPress(TForm1* f, Ptt which)
         track.splitRx = plan.remember;
         if (plan.remember > 0)
             f->SavedRxFrequency = plan.remember;
-    } else {
-        // Released from here on; the receive frequency stays on record until
-        // it has been written back, so a disconnect meanwhile still restores it.
-        track.keyed = false;
-        track.shown = false;
     }
 
     QPointer<TForm1> self(f);
-    {
-        PollPause pause(f);
-        for (const transmit::Step& step : plan.steps) {
-            if (step.waitMs > 0) {
-                DelayWithMessages(step.waitMs);
-                if (!self)
-                    return;
-                continue;
-            }
-            const bool isKey = step.command == keyCommand;
-            if (isKey ? !canKey(f) : !canSend(f))
+    PollPause pause(f);
+    for (const transmit::Step& step : plan.steps) {
+        if (step.waitMs > 0) {
+            DelayWithMessages(step.waitMs);
+            if (!self)
+                return;
+            continue;
+        }
+        const bool isKey = step.command == keyCommand;
+        const bool isRelease = step.command == releaseCommand;
+        if (isKey ? !canKey(f) : !canSend(f)) {
+            if (isRelease && !portOpen(f))
+                track.pending = true;
+            break;
+        }
+        const bool written = f->Comport2a->writeCommand(step.command);
+        if (isKey) {
+            track.keyed = true;
+            track.shown = false;
+        } else if (isRelease) {
+            // A release that did not get out stays owed; the receive
+            // frequency stays on record until it has been written back, so a
+            // disconnect or the close meanwhile still restores it.
+            track.pending = !written;
+            track.keyed = !written && track.keyed;
+            track.shown = false;
+            if (!written)
                 break;
-            if (isKey) {
-                track.keyed = true;
-                track.shown = false;
-            }
-            f->Comport2a->writeCommand(step.command);
+        } else if (!plan.armTimeout && written) {
+            track.splitRx = 0;
         }
     }
-    if (!self)
-        return;
-    if (!plan.armTimeout && !track.keyed)
-        track.splitRx = 0;
 }
 
 void tunerSelect(TForm1* f, int index)
@@ -162,32 +180,68 @@ void TForm1::SpeedButton50Click()
     guarded([this] { pttPress(this, Ptt::Mox); });
 }
 
-bool TForm1::keyedByPress(SpeedButton* button) const
+TForm1::PttRelease& TForm1::releaseRecordFor(SpeedButton* button)
 {
-    if (button == SpeedButton43)
-        return CatRelease.keyed;
-    if (button == SpeedButton50)
-        return MoxRelease.keyed;
-    return false;
+    return button == SpeedButton50 ? MoxRelease : CatRelease;
 }
 
-long long TForm1::splitSavedFrequencyFor(SpeedButton* button) const
+bool TForm1::releaseOwed(SpeedButton* button)
 {
-    if (button == SpeedButton43)
-        return CatRelease.splitRx;
-    if (button == SpeedButton50)
-        return MoxRelease.splitRx;
-    return 0;
+    const PttRelease& track = releaseRecordFor(button);
+    return button->isOn() || track.keyed || track.pending;
 }
 
-long long TForm1::takeSplitSavedFrequency(SpeedButton* button)
+bool TForm1::releasePtt(SpeedButton* button, int restoreWaitMs)
 {
-    const long long hz = splitSavedFrequencyFor(button);
-    if (button == SpeedButton43)
-        CatRelease = {};
-    else if (button == SpeedButton50)
-        MoxRelease = {};
-    return hz;
+    PttRelease& track = releaseRecordFor(button);
+    const QByteArray release = button == SpeedButton50 ? QByteArrayLiteral("MX0;") : QByteArrayLiteral("TX0;");
+    if (releaseOwed(button)) {
+        if (!portOpen(this) || !Comport2a->writeCommand(release)) {
+            // Nothing reached the radio: the release (and the receive
+            // frequency after it) waits for the port to come back.
+            track.pending = true;
+            return true;
+        }
+        track.keyed = false;
+        track.pending = false;
+        track.shown = false;
+    }
+    if (track.splitRx <= 0 || !portOpen(this))
+        return true;
+    if (!DelayWithMessages(restoreWaitMs))
+        return false;
+    // Whoever writes the receive frequency first takes it off the record, so
+    // it goes out once however Disconnect, the close and presses interleave.
+    // A new keying meanwhile owns the frequency now.
+    if (track.splitRx > 0 && !track.keyed && portOpen(this)) {
+        if (const auto restore = transmit::frequencyCommand(track.splitRx)) {
+            if (Comport2a->writeCommand(*restore))
+                track.splitRx = 0;
+        } else {
+            track.splitRx = 0;
+        }
+    }
+    return true;
+}
+
+void TForm1::releaseAfterReopen()
+{
+    if (!releaseOwed(SpeedButton43) && !releaseOwed(SpeedButton50) && CatRelease.splitRx <= 0
+        && MoxRelease.splitRx <= 0)
+        return;
+    // The 300 ms wait can let another reopening or a Connect in.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+    // Before the poll resumes, so no poll answer shows the stale transmission.
+    PollPause pause(this);
+    bool going = releasePtt(SpeedButton43, transmit::ReleaseRestoreWaitMs);
+    if (going)
+        going = releasePtt(SpeedButton50, transmit::ReleaseRestoreWaitMs);
+    if (going && !closing() && !CatRelease.pending && !MoxRelease.pending)
+        showPttReleased();
 }
 
 void TForm1::showPttReleased()

@@ -21,6 +21,13 @@ inline constexpr std::uint32_t KeyedButtonColour = 0x0000FF;
 
 // Waits of a press, in milliseconds.
 inline constexpr int SplitWaitMs = 200;
+// Between a release by Disconnect or a reopened port and the receive frequency.
+inline constexpr int ReleaseRestoreWaitMs = 300;
+
+// Told once the port is closed when a release could not be written.
+inline constexpr const char* ReleaseNotSentMessage =
+    "The radio may still be transmitting: the transmitter could not be switched off "
+    "because the COM port is not available.\r\nSwitch the transmitter off at the radio.";
 inline constexpr int SplitToggleWaitMs = 100;
 inline constexpr int TunerSelectWaitMs = 100;
 

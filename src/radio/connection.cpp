@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -177,6 +178,18 @@ void TForm1::Button5Click()
         Comport2a->setDevice(Edit1->text());
         if (!Comport2a->open())
             throw std::runtime_error("open");
+        // A release that could not be written before goes out first. Its
+        // wait lets events in: a second Connect meanwhile does nothing.
+        static bool opening = false;
+        if (opening)
+            return;
+        opening = true;
+        {
+            const auto done = qScopeGuard([] { opening = false; });
+            releaseAfterReopen();
+        }
+        if (closing() || !Comport2a->isOpen())
+            return;
         RadioConnected = true;
         // 4.
         if (Form8) {
@@ -220,29 +233,6 @@ void TForm1::Button5Click()
 // ---------------------------------------------------------------------------
 // Disconnect
 
-namespace {
-
-// Releases CAT PTT or MOX when the button shows it on, or when this program
-// keyed it so recently that no poll answer has shown it yet. A transmission
-// keyed with Split gets its receive frequency back 300 ms later.
-// Returns false when the program began to close during the wait.
-bool releaseTransmit(TForm1* f, SpeedButton* button, const QByteArray& release)
-{
-    if (!button->isOn() && !f->keyedByPress(button))
-        return true;
-    const long long saved = f->takeSplitSavedFrequency(button);
-    f->Comport2a->writeCommand(release);
-    const auto restore = saved > 0 ? transmit::frequencyCommand(saved) : std::nullopt;
-    if (!restore)
-        return true;
-    if (!DelayWithMessages(300))
-        return false;
-    f->Comport2a->writeCommand(*restore);
-    return true;
-}
-
-} // namespace
-
 void TForm1::Button4Click()
 {
     // A second press (or the digital-mode watch) while one runs does nothing.
@@ -271,10 +261,11 @@ void TForm1::Button4Click()
         Listen->stop();
         Band_read_delay->stop(); // a pending band change must not write to a closing port
         Timer_disconnect->start();
-        // 3. and 4.
-        if (!releaseTransmit(this, SpeedButton43, "TX0;"))
+        // 3. and 4. Also a transmission keyed so recently that no poll
+        // answer has shown it yet, and one whose release is still owed.
+        if (!releasePtt(SpeedButton43, transmit::ReleaseRestoreWaitMs))
             return;
-        if (!releaseTransmit(this, SpeedButton50, "MX0;"))
+        if (!releasePtt(SpeedButton50, transmit::ReleaseRestoreWaitMs))
             return;
         // 5.
         if (Form8)
@@ -297,6 +288,10 @@ void TForm1::Button4Click()
         // 10.
         Timer_Rozlaczenie->start();
         Button17->setFocus();
+        // The panel reset runs while the user reads this; the next Connect
+        // writes the release first.
+        if (releaseNotSent())
+            dialogs::showError(QLatin1String(transmit::ReleaseNotSentMessage), this);
     } catch (...) {
         // 11.
         disconnectionFailed();
@@ -321,9 +316,9 @@ void TForm1::disconnectionFailed()
     // released before the message waits for the user.
     guarded([&] {
         if (Comport2a && Comport2a->isOpen()) {
-            if (SpeedButton43->isOn() || keyedByPress(SpeedButton43))
+            if (releaseOwed(SpeedButton43))
                 Comport2a->writeCommand("TX0;");
-            if (SpeedButton50->isOn() || keyedByPress(SpeedButton50))
+            if (releaseOwed(SpeedButton50))
                 Comport2a->writeCommand("MX0;");
             Comport2a->close();
         }
@@ -427,6 +422,8 @@ void TForm1::COMSeekerTimer()
                     setWindowTitle(baseCaption(this) + QStringLiteral(" - connected to FT-991A via ") + ConnectionType);
                 else if (RadioId == QLatin1String("0570"))
                     setWindowTitle(baseCaption(this) + QStringLiteral(" - connected to FT-991 via ") + ConnectionType);
+                // A transmission that outlived the cable is released first.
+                releaseAfterReopen();
             }
         }
     } catch (...) {
