@@ -4,6 +4,7 @@
 #include "sim/radio_sim.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,7 +23,7 @@ const QByteArray kDefaultPollAnswer =
     "PS1;FA014074000;SM0000;PC100;AG0040;RG0255;SC0;IF001014074000+000000200000;LK0;"
     "MT001145500000+0000004100000CALL 2M     ;CN00000;CN01000;NA00;RM6000;RM8194;RM4000;"
     "RM5000;BY00;AG0040;RG0255;MX0;RM6000;RM8194;RM4000;RM5000;TX0;RA00;PA00;BC00;"
-    "CO000000;CO011000;NR00;BP00000;BP01100;RL001;IS0+0000;SH008;AC000;SQ0000;NB00;GT06;"
+    "CO000000;CO011000;NR00;BP00000;BP01100;RL001;IS0+0000;SH014;AC000;SQ0000;NB00;GT06;"
     "EX1411;";
 
 // A port on the simulator's slave, opened the way the program opens it.
@@ -81,11 +82,17 @@ class TestSim : public QObject {
 private slots:
     void identityAndPollThroughPort();
     void setCommandChangesNextPoll();
+    void readShapes_data();
+    void readShapes();
     void setCommands_data();
     void setCommands();
     void refusedCommands_data();
     void refusedCommands();
     void memoryChannels();
+    void widthKeptPerMode();
+    void clockRunsFromWhereItWasSet();
+    void swrFollowsItsProfile();
+    void receiverSchedules();
     void tunerTuningEnds();
     void radioMemoryRoundTrip();
     void rs232RefusesRadioMemory();
@@ -131,6 +138,65 @@ void TestSim::setCommandChangesNextPoll()
     QCOMPARE(radio.state().vfoA.frequency, 7074000);
 }
 
+void TestSim::readShapes_data()
+{
+    QTest::addColumn<QByteArray>("model");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QString>("shape");  // the whole answer
+    const QString info = QStringLiteral("\\d{3}\\d{9}[+-]\\d{4}[01][01][1-9A-E][0-2][0-4]00[0-2]");
+    const struct {
+        const char* query;
+        QString shape;
+    } rows[] = {
+        {"AC;", "AC00[0-2];"},  {"AG0;", "AG0\\d{3};"},   {"AI;", "AI[01];"},
+        {"BI;", "BI[01];"},     {"BP00;", "BP00\\d{3};"}, {"BP01;", "BP01\\d{3};"},
+        {"BY;", "BY[01]0;"},    {"CN00;", "CN00\\d{3};"}, {"CN01;", "CN01\\d{3};"},
+        {"CO00;", "CO00\\d{4};"}, {"CO01;", "CO01\\d{4};"}, {"CO02;", "CO02\\d{4};"},
+        {"CO03;", "CO03\\d{4};"}, {"CS;", "CS[01];"},     {"CT0;", "CT0[0-4];"},
+        {"DA;", "DA00\\d{4};"},   {"DT0;", "DT020\\d{6};"}, {"DT1;", "DT1[0-2]\\d[0-5]\\d[0-5]\\d;"},
+        {"DT2;", "DT2[+-]\\d{4};"}, {"EX001;", "EX001\\d{4};"}, {"FA;", "FA\\d{9};"},
+        {"FB;", "FB\\d{9};"},     {"FS;", "FS[01];"},     {"FT;", "FT[01];"},
+        {"GT0;", "GT0[0-6];"},  {"IF;", "IF" + info + ";"}, {"IS0;", "IS0[+-]\\d{4};"},
+        {"KM1;", "KM1[ -:<-~]*;"}, {"KP;", "KP\\d{2};"}, {"KR;", "KR[01];"},
+        {"KS;", "KS\\d{3};"},     {"LK;", "LK[01];"},     {"MC;", "MC\\d{3};"},
+        {"MD0;", "MD0[1-9A-E];"}, {"MG;", "MG\\d{3};"},  {"ML0;", "ML00{2}[01];"},
+        {"ML1;", "ML1\\d{3};"},   {"MR001;", "MR" + info + ";"}, {"MS;", "MS[0-5];"},
+        {"MT001;", "MT" + info + "0.{12};"}, {"MX;", "MX[01];"}, {"NA0;", "NA0[01];"},
+        {"NB0;", "NB0[01];"},   {"NL0;", "NL0\\d{3};"},   {"NR0;", "NR0[01];"},
+        {"OI;", "OI" + info + ";"}, {"OS0;", "OS0[0-2];"}, {"PA0;", "PA0[0-2];"},
+        {"PB0;", "PB0[0-5];"},  {"PC;", "PC\\d{3};"},     {"PL;", "PL\\d{3};"},
+        {"PR0;", "PR0[01];"},   {"PR1;", "PR1[01];"},   {"PS;", "PS1;"},
+        {"RA0;", "RA0[01];"},   {"RG0;", "RG0\\d{3};"},   {"RI0;", "RI0[01];"},
+        {"RL0;", "RL0\\d{2};"},   {"RM1;", "RM1\\d{3};"},   {"RM6;", "RM6\\d{3};"},
+        {"RM8;", "RM8\\d{3};"},   {"RS;", "RS[01];"},     {"RT;", "RT[01];"},
+        {"SC;", "SC[0-2];"},    {"SD;", "SD\\d{4};"},     {"SH0;", "SH0\\d{2};"},
+        {"SM0;", "SM0\\d{3};"},   {"SQ0;", "SQ0\\d{3};"},   {"ST;", "ST[01];"},
+        {"TS;", "TS[01];"},     {"TX;", "TX[0-2];"},    {"UL;", "UL0;"},
+        {"VD;", "VD\\d{4};"},     {"VG;", "VG\\d{3};"},     {"VS;", "VS[01];"},
+        {"VX;", "VX[01];"},     {"XT;", "XT[01];"},
+    };
+    for (const QByteArray& model : {QByteArray("0670"), QByteArray("0570")}) {
+        QTest::addRow("%s ID", model.constData()) << model << QByteArray("ID;") << QString("ID" + model + ";");
+        for (const auto& r : rows)
+            QTest::addRow("%s %s", model.constData(), r.query) << model << QByteArray(r.query) << r.shape;
+    }
+}
+
+void TestSim::readShapes()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(QByteArray, query);
+    QFETCH(QString, shape);
+    RadioState s;
+    s.model = model;
+    const std::optional<QByteArray> answer = run(s, query, 5000);
+    QVERIFY(answer);
+    const QRegularExpression re(QRegularExpression::anchoredPattern(shape));
+    QVERIFY2(re.match(QString::fromLatin1(*answer)).hasMatch(), answer->constData());
+    // A read changes nothing the next read would show.
+    QCOMPARE(run(s, query, 5000), answer);
+}
+
 void TestSim::setCommands_data()
 {
     QTest::addColumn<QByteArray>("command");
@@ -168,6 +234,35 @@ void TestSim::setCommands_data()
     QTest::newRow("BS 2m") << QByteArray("BS15;") << QByteArray("FA;MD0;")
                            << QByteArray("FA145000000;MD04;");
     QTest::newRow("EX031") << QByteArray("EX0311;") << QByteArray("EX031;") << QByteArray("EX0311;");
+    QTest::newRow("FB") << QByteArray("FB007030000;") << QByteArray("FB;OI;")
+                        << QByteArray("FB007030000;OI001007030000+000000100000;");
+    QTest::newRow("FT split") << QByteArray("FT3;") << QByteArray("FT;ST;") << QByteArray("FT1;ST1;");
+    QTest::newRow("ST quick split") << QByteArray("ST2;") << QByteArray("FT;FB;")
+                                    << QByteArray("FT1;FB014079000;");
+    QTest::newRow("AB") << QByteArray("AB;") << QByteArray("FB;") << QByteArray("FB014074000;");
+    QTest::newRow("SV") << QByteArray("SV;") << QByteArray("FA;FB;MD0;")
+                        << QByteArray("FA007074000;FB014074000;MD01;");
+    QTest::newRow("PR proc") << QByteArray("PR01;") << QByteArray("PR0;PR1;") << QByteArray("PR01;PR10;");
+    QTest::newRow("PR mic eq") << QByteArray("PR11;") << QByteArray("PR0;PR1;") << QByteArray("PR00;PR11;");
+    QTest::newRow("MG") << QByteArray("MG100;") << QByteArray("MG;") << QByteArray("MG100;");
+    QTest::newRow("PL") << QByteArray("PL000;") << QByteArray("PL;") << QByteArray("PL000;");
+    QTest::newRow("CO APF") << QByteArray("CO030050;") << QByteArray("CO03;") << QByteArray("CO030050;");
+    QTest::newRow("ML level") << QByteArray("ML1100;") << QByteArray("ML1;ML0;") << QByteArray("ML1100;ML0000;");
+    QTest::newRow("KS") << QByteArray("KS004;") << QByteArray("KS;") << QByteArray("KS004;");
+    QTest::newRow("VD") << QByteArray("VD3000;") << QByteArray("VD;") << QByteArray("VD3000;");
+    QTest::newRow("KM") << QByteArray("KM3CQ CQ DE TEST;") << QByteArray("KM3;") << QByteArray("KM3CQ CQ DE TEST;");
+    QTest::newRow("DA") << QByteArray("DA000115;") << QByteArray("DA;") << QByteArray("DA000115;");
+    QTest::newRow("DT2 is menu 027") << QByteArray("DT2+0530;") << QByteArray("DT2;EX027;")
+                                     << QByteArray("DT2+0530;EX027+0530;");
+    QTest::newRow("clarifier") << QByteArray("RU0150;") << QByteArray("RT1;RD0200;XT1;IF;")
+                               << QByteArray("(none)(none)(none)IF001014074000-005011200000;");
+    QTest::newRow("RC") << QByteArray("RU0150;") << QByteArray("RC;IF;")
+                        << QByteArray("(none)IF001014074000+000000200000;");
+    QTest::newRow("MW keeps the name") << QByteArray("MW001145525000+000000400000;") << QByteArray("MT001;")
+                                       << QByteArray("MT001145525000+0000004000000CALL 2M     ;");
+    QTest::newRow("AM") << QByteArray("AM;") << QByteArray("MR001;") << QByteArray("MR001014074000+000000210000;");
+    QTest::newRow("plain") << QByteArray("ZI;") << QByteArray("UP;DN;QI;EU005;KY1;LM01;")
+                           << QByteArray("(none)(none)(none)(none)(none)(none)");
 }
 
 void TestSim::setCommands()
@@ -205,6 +300,25 @@ void TestSim::refusedCommands_data()
     QTest::newRow("CTCSS 50") << QByteArray("CN00050;");
     QTest::newRow("TX2") << QByteArray("TX2;");
     QTest::newRow("bare semicolon") << QByteArray(";");
+    QTest::newRow("PR2") << QByteArray("PR02;");
+    QTest::newRow("MG over 100") << QByteArray("MG101;");
+    QTest::newRow("PL two digits") << QByteArray("PL50;");
+    QTest::newRow("29 February 2023") << QByteArray("DT020230229;");
+    QTest::newRow("time 24:00") << QByteArray("DT1240000;");
+    QTest::newRow("time letters") << QByteArray("DT112a000;");
+    QTest::newRow("zone beyond +14") << QByteArray("DT2+1430;");
+    QTest::newRow("zone beyond -12") << QByteArray("DT2-1230;");
+    QTest::newRow("zone no sign") << QByteArray("DT21200;");
+    QTest::newRow("DT3") << QByteArray("DT3;");
+    QTest::newRow("SSB width 8 with WIDE") << QByteArray("SH008;");
+    QTest::newRow("width 22") << QByteArray("SH022;");
+    QTest::newRow("key speed 3") << QByteArray("KS003;");
+    QTest::newRow("FT4") << QByteArray("FT4;");
+    QTest::newRow("FB out of coverage") << QByteArray("FB070000000;");
+    QTest::newRow("keyer memory 6") << QByteArray("KM6;");
+    QTest::newRow("MR empty channel") << QByteArray("MR050;");
+    QTest::newRow("RI9") << QByteArray("RI9;");
+    QTest::newRow("ZI with parameter") << QByteArray("ZI1;");
 }
 
 void TestSim::refusedCommands()
@@ -269,6 +383,102 @@ void TestSim::memoryChannels()
                                        s.memoryImage.at(address + 1))),
              std::optional<QByteArray>("A;"));
     QCOMPARE(run(s, "MT042;"), std::optional<QByteArray>("?;"));
+}
+
+void TestSim::widthKeptPerMode()
+{
+    RadioState s;
+    QCOMPARE(run(s, "SH0;"), std::optional<QByteArray>("SH014;"));  // USB, WIDE: 2400 Hz
+    QCOMPARE(run(s, "SH019;"), std::nullopt);
+    run(s, "MD03;");  // CW: its own width
+    QCOMPARE(run(s, "SH0;"), std::optional<QByteArray>("SH016;"));
+    QCOMPARE(run(s, "SH011;"), std::nullopt);
+    run(s, "MD04;");  // FM has no width choice
+    QCOMPARE(run(s, "SH0;"), std::optional<QByteArray>("SH000;"));
+    run(s, "MD02;");
+    QCOMPARE(run(s, "SH0;"), std::optional<QByteArray>("SH019;"));
+    // NARROW brings the width into its own range, WIDE back into the wide one.
+    run(s, "NA01;");
+    QCOMPARE(run(s, "SH0;"), std::optional<QByteArray>("SH009;"));
+    QCOMPARE(run(s, "SH003;"), std::nullopt);
+    run(s, "NA00;");
+    QCOMPARE(run(s, "SH0;"), std::optional<QByteArray>("SH014;"));
+    // Back in CW, the width kept for CW.
+    run(s, "MD03;");
+    QCOMPARE(run(s, "SH0;"), std::optional<QByteArray>("SH011;"));
+}
+
+void TestSim::clockRunsFromWhereItWasSet()
+{
+    RadioState s;
+    QCOMPARE(run(s, "DT020240229;", 1000), std::nullopt);
+    QCOMPARE(run(s, "DT1235958;", 1000), std::nullopt);
+    QCOMPARE(run(s, "DT0;", 2500), std::optional<QByteArray>("DT020240229;"));
+    QCOMPARE(run(s, "DT1;", 2500), std::optional<QByteArray>("DT1235959;"));
+    // Past midnight the date moves on.
+    QCOMPARE(run(s, "DT1;", 4000), std::optional<QByteArray>("DT1000001;"));
+    QCOMPARE(run(s, "DT0;", 4000), std::optional<QByteArray>("DT020240301;"));
+}
+
+void TestSim::swrFollowsItsProfile()
+{
+    RadioState s;
+    QCOMPARE(run(s, "RM6;"), std::optional<QByteArray>("RM6000;"));  // receiving
+    s.catTx = true;
+    QCOMPARE(run(s, "RM6;"), std::optional<QByteArray>("RM6030;"));  // no profile: the fixed reading
+    s.swrProfile = {{14000000, 100}, {14200000, 20}, {14350000, 60}};
+    const struct {
+        qint64 hz;
+        const char* answer;
+    } rows[] = {
+        {13900000, "RM6100;"}, {14000000, "RM6100;"}, {14100000, "RM6060;"},
+        {14200000, "RM6020;"}, {14275000, "RM6040;"}, {14400000, "RM6060;"},
+    };
+    for (const auto& r : rows) {
+        s.vfoA.frequency = r.hz;
+        QCOMPARE(run(s, "RM6;"), std::optional<QByteArray>(r.answer));
+    }
+    // In split the transmitter is on VFO-B.
+    s.vfoB.frequency = 14200000;
+    s.split = true;
+    QCOMPARE(run(s, "RM6;"), std::optional<QByteArray>("RM6020;"));
+    s.catTx = false;
+    QCOMPARE(run(s, "RM6;"), std::optional<QByteArray>("RM6000;"));
+}
+
+void TestSim::receiverSchedules()
+{
+    RadioState s;
+    s.busySchedule = {300, 700, 170, 1000};
+    const struct {
+        qint64 ms;
+        const char* by;
+        const char* sm;
+    } rows[] = {
+        {1000, "BY10;", "SM0170;"}, {1299, "BY10;", "SM0170;"}, {1300, "BY00;", "SM0000;"},
+        {1999, "BY00;", "SM0000;"}, {2000, "BY10;", "SM0170;"}, {900, "BY00;", "SM0000;"},
+    };
+    for (const auto& r : rows) {
+        QCOMPARE(run(s, "BY;", r.ms), std::optional<QByteArray>(r.by));
+        QCOMPARE(run(s, "SM0;", r.ms), std::optional<QByteArray>(r.sm));
+        QCOMPARE(run(s, "RM1;", r.ms)->mid(3), run(s, "SM0;", r.ms)->mid(3));
+    }
+
+    // Band activity: busy and quiet periods, an S-meter that moves while busy.
+    RadioState a;
+    a.bandActivity = true;
+    int busy = 0;
+    QSet<QByteArray> readings;
+    for (qint64 ms = 0; ms < 30000; ms += 250) {
+        if (run(a, "BY;", ms) == std::optional<QByteArray>("BY10;")) {
+            ++busy;
+            readings.insert(*run(a, "SM0;", ms));
+        } else {
+            QCOMPARE(run(a, "SM0;", ms), std::optional<QByteArray>("SM0000;"));
+        }
+    }
+    QVERIFY2(busy > 20 && busy < 100, qPrintable(QString::number(busy)));
+    QVERIFY(readings.size() > 10);
 }
 
 void TestSim::tunerTuningEnds()

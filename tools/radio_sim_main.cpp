@@ -1,6 +1,7 @@
 // corvane-radio-sim: a simulated FT-991 / FT-991A on a pseudo-terminal, to
 // try Corvane without a radio. Prints the device path on standard output and
-// runs until interrupted (Ctrl+C) or terminated.
+// runs until interrupted (Ctrl+C) or terminated. SIGUSR1 pulls the cable,
+// SIGUSR2 plugs it back; the radio keeps its state meanwhile.
 //
 //   corvane-radio-sim --link /tmp/ft991 &
 //   CORVANE_EXTRA_PORTS=/tmp/ft991 corvane
@@ -14,6 +15,7 @@
 #include <cstdio>
 
 #include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,10 +76,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption channelsOption(QStringLiteral("all-channels"),
         QStringLiteral("Store all 100 memory channels (varied frequencies, modes, tones, names "
                        "and skip flags) instead of three."));
+    const QCommandLineOption activityOption(QStringLiteral("band-activity"),
+        QStringLiteral("The receiver hears stations: busy periods with a slowly varying S-meter."));
+    const QCommandLineOption busyOption(QStringLiteral("busy"),
+        QStringLiteral("Busy for ON_MS, quiet for OFF_MS, over and over; while busy the S-meter "
+                       "reads SMETER (0..255, default 120)."),
+        QStringLiteral("ON_MS,OFF_MS[,SMETER]"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
         QStringLiteral("Print every received command on standard error."));
     parser.addOptions({modelOption, offOption, baudOption, connectionOption, linkOption,
-                       delayOption, fragmentOption, pacedOption, channelsOption, verboseOption});
+                       delayOption, fragmentOption, pacedOption, channelsOption, activityOption, busyOption,
+                       verboseOption});
     parser.process(app);
 
     QByteArray model;
@@ -107,6 +116,19 @@ int main(int argc, char* argv[])
     if (!ok || delay < 0 || delay > 60000)
         return fail(QStringLiteral("delay must be 0..60000 ms"));
 
+    radiosim::RadioState::BusySchedule busy;
+    if (parser.isSet(busyOption)) {
+        const QStringList parts = parser.value(busyOption).split(QLatin1Char(','));
+        bool okOn = false, okOff = false, okS = true;
+        busy.onMs = parts.value(0).toInt(&okOn);
+        busy.offMs = parts.value(1).toInt(&okOff);
+        busy.sMeter = parts.size() > 2 ? parts.value(2).toInt(&okS) : 120;
+        if (parts.size() < 2 || parts.size() > 3 || !okOn || !okOff || !okS || busy.onMs < 1
+            || busy.onMs > 3600000 || busy.offMs < 0 || busy.offMs > 3600000 || busy.sMeter < 0
+            || busy.sMeter > 255)
+            return fail(QStringLiteral("--busy takes ON_MS,OFF_MS[,SMETER] (1..3600000, 0..3600000, 0..255)"));
+    }
+
     // The radio's thread must not take the termination stopSignals: they are
     // waited for below, so that the link is removed on the way out.
     sigset_t stopSignals;
@@ -114,6 +136,8 @@ int main(int argc, char* argv[])
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
+    sigaddset(&stopSignals, SIGUSR1);
+    sigaddset(&stopSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     radiosim::RadioSim radio;
@@ -123,6 +147,8 @@ int main(int argc, char* argv[])
         s.connection = connection;
         if (parser.isSet(channelsOption))
             s.storeSampleChannels();
+        s.bandActivity = parser.isSet(activityOption);
+        s.busySchedule = busy;
     });
     radio.setPower(!parser.isSet(offOption));
     radio.setAnswerDelayMs(delay);
@@ -149,10 +175,25 @@ int main(int argc, char* argv[])
                  parser.isSet(offOption) ? "off" : "on");
     if (!radio.linkPath().isEmpty())
         std::fprintf(stderr, "Link: %s -> %s\n", qPrintable(radio.linkPath()), qPrintable(path));
-    std::fprintf(stderr, "Press Ctrl+C to stop.\n");
+    std::fprintf(stderr, "Press Ctrl+C to stop; kill -USR1 %lld pulls the cable, -USR2 plugs it.\n",
+                 static_cast<long long>(::getpid()));
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    for (;;) {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        if (received == SIGUSR1) {
+            radio.pullCable();
+            std::fprintf(stderr, "Cable pulled.\n");
+        } else if (received == SIGUSR2) {
+            const QString plugged = radio.plugCable();
+            if (plugged.isEmpty())
+                std::fprintf(stderr, "Cable not plugged: %s\n", qPrintable(radio.errorString()));
+            else
+                std::fprintf(stderr, "Cable plugged: %s\n", qPrintable(plugged));
+        } else {
+            break;
+        }
+    }
     radio.stop();
     return 0;
 }

@@ -2,8 +2,12 @@
 
 #include "sim/radio_menu.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -13,6 +17,8 @@ namespace radiosim {
 namespace {
 
 const QByteArray kError = "?;";
+constexpr int kTimeZoneItem = 27;
+constexpr int kHighSwrReading = 204;  // SWR 3.0 on the meter's 0..255 scale
 
 // ---------------------------------------------------------------- helpers
 
@@ -73,32 +79,6 @@ struct Ctx {
 
 using Reply = std::optional<QByteArray>;
 using Handler = Reply (*)(Ctx&, const QByteArray& param);
-
-// A value the radio reports as `fixed` + `digits` digits and sets with the
-// same text: most of the receiver's switches and levels follow this shape.
-struct NumberFormat {
-    const char* name;
-    const char* fixed;
-    int digits;
-    int min;
-    int max;
-    int RadioState::*field;
-};
-
-Reply numberCommand(Ctx& c, const QByteArray& p, const NumberFormat& n)
-{
-    const QByteArray fixed(n.fixed);
-    if (!p.startsWith(fixed))
-        return kError;
-    if (p.size() == fixed.size())
-        return QByteArray(n.name) + fixed + number(c.s.*n.field, n.digits) + ';';
-    int v = 0;
-    if (p.size() != fixed.size() + n.digits || !readDigits(p, fixed.size(), n.digits, v)
-        || v < n.min || v > n.max)
-        return kError;
-    c.s.*n.field = v;
-    return std::nullopt;
-}
 
 // Changing frequency or mode of a memory channel tunes a working copy.
 Channel& tunable(RadioState& s)
@@ -181,6 +161,39 @@ void selectBand(RadioState& s, const Band& band)
     }
 }
 
+// The 25 characters the IF, OI and MR answers share: channel, frequency,
+// clarifier (sign, four digits, RX and TX flags), mode, VFO/memory, tone
+// mode, "00", shift.
+QByteArray infoBody(int channel, const Channel& ch, char vfoOrMemory)
+{
+    QByteArray r = number(channel, 3) + number(ch.frequency, 9) + ch.clarifier;
+    r += ch.mode;
+    r += vfoOrMemory;
+    r += ch.toneMode;
+    r += "00";
+    r += ch.shift;
+    return r;
+}
+
+// Reads the same 25 characters from a channel write ("MT", "MW") into rec.
+bool readInfoBody(const QByteArray& p, Channel& rec)
+{
+    int clar = 0;
+    if (p.size() < 25 || !readFrequency(p, 3, rec.frequency) || !frequencyInRange(rec.frequency)
+        || (p.at(12) != '+' && p.at(12) != '-') || !readDigits(p, 13, 4, clar)
+        || (p.at(17) != '0' && p.at(17) != '1') || (p.at(18) != '0' && p.at(18) != '1')
+        || !validMode(p.at(19)) || p.at(20) < '0' || p.at(20) > '9'
+        || p.at(21) < '0' || p.at(21) > '4' || p.mid(22, 2) != "00"
+        || p.at(24) < '0' || p.at(24) > '2')
+        return false;
+    rec.clarifier = p.mid(12, 7);
+    rec.mode = p.at(19);
+    rec.memoryFlag = p.at(20);
+    rec.toneMode = p.at(21);
+    rec.shift = p.at(24);
+    return true;
+}
+
 // -------------------------------------------------------------- handlers
 
 Reply cmdAC(Ctx& c, const QByteArray& p)
@@ -231,29 +244,11 @@ Reply cmdBS(Ctx& c, const QByteArray& p)
     return std::nullopt;
 }
 
-Reply cmdBP(Ctx& c, const QByteArray& p)
-{
-    if (p == "00")
-        return "BP00" + number(c.s.notchOn, 3) + ';';
-    if (p == "01")
-        return "BP01" + number(c.s.notchFreq, 3) + ';';
-    int v = 0;
-    if (p.size() != 5 || !readDigits(p, 2, 3, v))
-        return kError;
-    if (p.startsWith("00") && v <= 1)
-        c.s.notchOn = v;
-    else if (p.startsWith("01") && v >= 1 && v <= 320)
-        c.s.notchFreq = v;
-    else
-        return kError;
-    return std::nullopt;
-}
-
 Reply cmdBY(Ctx& c, const QByteArray& p)
 {
     if (!p.isEmpty())
         return kError;
-    return QByteArray(c.s.busy ? "BY10;" : "BY00;");
+    return QByteArray(receiverBusy(c.s, c.now) ? "BY10;" : "BY00;");
 }
 
 Reply cmdCH(Ctx& c, const QByteArray& p)
@@ -287,24 +282,6 @@ Reply cmdCN(Ctx& c, const QByteArray& p)
         ch.ctcss = v;
     else if (p.startsWith("01") && v <= 103)
         ch.dcs = v;
-    else
-        return kError;
-    return std::nullopt;
-}
-
-Reply cmdCO(Ctx& c, const QByteArray& p)
-{
-    if (p == "00")
-        return "CO00" + number(c.s.contourOn, 4) + ';';
-    if (p == "01")
-        return "CO01" + number(c.s.contourFreq, 4) + ';';
-    int v = 0;
-    if (p.size() != 6 || !readDigits(p, 2, 4, v))
-        return kError;
-    if (p.startsWith("00") && v <= 1)
-        c.s.contourOn = v;
-    else if (p.startsWith("01") && v >= 10 && v <= 3200)
-        c.s.contourFreq = v;
     else
         return kError;
     return std::nullopt;
@@ -438,23 +415,12 @@ Reply cmdMT(Ctx& c, const QByteArray& p)
         return mtAnswer(c.s, ch);
     // Channel write: the same 38 characters the query answers.
     Channel rec = c.s.channelInUse(ch) ? c.s.channels[ch - 1] : Channel{};
-    int clar = 0;
-    if (p.size() != 38 || !readFrequency(p, 3, rec.frequency) || !frequencyInRange(rec.frequency)
-        || (p.at(12) != '+' && p.at(12) != '-') || !readDigits(p, 13, 4, clar)
-        || (p.at(17) != '0' && p.at(17) != '1') || (p.at(18) != '0' && p.at(18) != '1')
-        || !validMode(p.at(19)) || p.at(20) < '0' || p.at(20) > '9'
-        || p.at(21) < '0' || p.at(21) > '4' || p.mid(22, 2) != "00"
-        || p.at(24) < '0' || p.at(24) > '2' || p.at(25) != '0')
+    if (p.size() != 38 || !readInfoBody(p, rec) || p.at(25) != '0')
         return kError;
     const QByteArray name = p.mid(26, 12);
     for (char n : name)
         if (static_cast<unsigned char>(n) < 0x20 || static_cast<unsigned char>(n) > 0x7E || n == ';')
             return kError;
-    rec.clarifier = p.mid(12, 7);
-    rec.mode = p.at(19);
-    rec.memoryFlag = p.at(20);
-    rec.toneMode = p.at(21);
-    rec.shift = p.at(24);
     rec.name = name;
     c.s.storeChannel(ch, rec);
     return std::nullopt;
@@ -504,11 +470,12 @@ Reply cmdRM(Ctx& c, const QByteArray& p)
     const bool tx = c.s.transmitting();
     int v = 0;
     switch (meter) {
-    case 1: v = c.s.sMeter; break;
+    case 1: v = sMeterReading(c.s, c.now); break;
     case 3: v = tx ? c.s.compReading : 0; break;
     case 4: v = tx ? c.s.alcReading : 0; break;
     case 5: v = tx ? c.s.poReading : 0; break;
-    case 6: v = tx ? c.s.swrReading : 0; break;
+    case 6: v = tx ? swrReading(c.s) : 0; break;
+    case 7: v = tx ? c.s.idReading : 0; break;
     case 8: v = c.s.supplyVoltage; break;
     default: break;
     }
@@ -530,7 +497,7 @@ Reply cmdSM(Ctx& c, const QByteArray& p)
 {
     if (p != "0")
         return kError;
-    return "SM0" + number(c.s.sMeter, 3) + ';';
+    return "SM0" + number(sMeterReading(c.s, c.now), 3) + ';';
 }
 
 Reply cmdMX(Ctx& c, const QByteArray& p)
@@ -579,28 +546,392 @@ Reply cmdVM(Ctx& c, const QByteArray& p)
     return std::nullopt;
 }
 
-// The numeric ones differ only in their format.
-#define NUMBER_COMMAND(fn, name, fixed, digits, min, max, field)                          \
-    Reply fn(Ctx& c, const QByteArray& p)                                                 \
-    {                                                                                     \
-        return numberCommand(c, p, NumberFormat{name, fixed, digits, min, max, field});     \
+// ----------------------------------------------- VFO-B, split, memories
+
+// Copies what a VFO carries from one set to another (not a channel's name).
+void copyVfo(Channel& to, const Channel& from)
+{
+    to.frequency = from.frequency;
+    to.mode = from.mode;
+}
+
+Reply cmdAB(Ctx& c, const QByteArray& p)
+{
+    if (!p.isEmpty())
+        return kError;
+    copyVfo(c.s.vfoB, c.s.current());
+    return std::nullopt;
+}
+
+Reply cmdBA(Ctx& c, const QByteArray& p)
+{
+    if (!p.isEmpty())
+        return kError;
+    copyVfo(tunable(c.s), c.s.vfoB);
+    return std::nullopt;
+}
+
+Reply cmdSV(Ctx& c, const QByteArray& p)
+{
+    if (!p.isEmpty())
+        return kError;
+    Channel& a = tunable(c.s);
+    const Channel b = c.s.vfoB;
+    copyVfo(c.s.vfoB, a);
+    copyVfo(a, b);
+    return std::nullopt;
+}
+
+Reply cmdAM(Ctx& c, const QByteArray& p)
+{
+    if (!p.isEmpty())
+        return kError;
+    // VFO-A into the memory channel last chosen; a stored name stays.
+    const int ch = c.s.memoryChannel;
+    Channel rec = c.s.vfoA;
+    rec.memoryFlag = '1';
+    rec.name = c.s.channelInUse(ch) ? c.s.channels[ch - 1].name : QByteArray(12, ' ');
+    c.s.storeChannel(ch, rec);
+    return std::nullopt;
+}
+
+void quickSplit(RadioState& s)
+{
+    const Channel& a = s.current();
+    s.vfoB.frequency = std::min<qint64>(a.frequency + 5000, 470000000);
+    s.vfoB.mode = a.mode;
+    s.split = true;
+}
+
+Reply cmdQS(Ctx& c, const QByteArray& p)
+{
+    if (!p.isEmpty())
+        return kError;
+    quickSplit(c.s);
+    return std::nullopt;
+}
+
+Reply cmdFB(Ctx& c, const QByteArray& p)
+{
+    if (p.isEmpty())
+        return "FB" + number(c.s.vfoB.frequency, 9) + ';';
+    qint64 hz = 0;
+    if (p.size() != 9 || !readFrequency(p, 0, hz) || !frequencyInRange(hz))
+        return kError;
+    c.s.vfoB.frequency = hz;
+    return std::nullopt;
+}
+
+// FT sets with 2 (VFO-A transmits) or 3 (VFO-B), also 0 and 1, and reports 0 or 1.
+Reply cmdFT(Ctx& c, const QByteArray& p)
+{
+    if (p.isEmpty())
+        return QByteArray(c.s.split ? "FT1;" : "FT0;");
+    if (p.size() != 1 || p.at(0) < '0' || p.at(0) > '3')
+        return kError;
+    c.s.split = p.at(0) == '1' || p.at(0) == '3';
+    return std::nullopt;
+}
+
+Reply cmdST(Ctx& c, const QByteArray& p)
+{
+    if (p.isEmpty())
+        return QByteArray(c.s.split ? "ST1;" : "ST0;");
+    if (p == "2")
+        quickSplit(c.s);
+    else if (p == "0" || p == "1")
+        c.s.split = p == "1";
+    else
+        return kError;
+    return std::nullopt;
+}
+
+Reply cmdOI(Ctx& c, const QByteArray& p)
+{
+    if (!p.isEmpty())
+        return kError;
+    return "OI" + infoBody(c.s.memoryChannel, c.s.vfoB, '0') + ';';
+}
+
+Reply cmdMR(Ctx& c, const QByteArray& p)
+{
+    int ch = 0;
+    if (p.size() != 3 || !readDigits(p, 0, 3, ch) || ch < 1 || ch > kChannelCount)
+        return kError;
+    if (!c.s.channelInUse(ch))
+        return kError;
+    const Channel& rec = c.s.channels[ch - 1];
+    return "MR" + infoBody(ch, rec, rec.memoryFlag) + ';';
+}
+
+// A channel write without tag: the name and the tones of a stored channel stay.
+Reply cmdMW(Ctx& c, const QByteArray& p)
+{
+    int ch = 0;
+    if (p.size() != 25 || !readDigits(p, 0, 3, ch) || ch < 1 || ch > kChannelCount)
+        return kError;
+    Channel rec = c.s.channelInUse(ch) ? c.s.channels[ch - 1] : Channel{};
+    if (!readInfoBody(p, rec))
+        return kError;
+    c.s.storeChannel(ch, rec);
+    return std::nullopt;
+}
+
+// ------------------------------------------------------------ clarifier
+
+int clarifierOffset(const Channel& ch)
+{
+    int v = 0;
+    readDigits(ch.clarifier, 1, 4, v);
+    return ch.clarifier.startsWith('-') ? -v : v;
+}
+
+void setClarifierOffset(Channel& ch, int hz)
+{
+    hz = std::clamp(hz, -9999, 9999);
+    ch.clarifier = QByteArray(1, hz < 0 ? '-' : '+') + number(std::abs(hz), 4) + ch.clarifier.mid(5, 2);
+}
+
+// RT and XT: the RX and TX clarifier switches, characters 6 and 7 of the field.
+Reply clarifierSwitch(Ctx& c, const QByteArray& p, const char* name, int at)
+{
+    Channel& ch = c.s.current();
+    if (p.isEmpty())
+        return name + QByteArray(1, ch.clarifier.at(at)) + ';';
+    if (p != "0" && p != "1")
+        return kError;
+    ch.clarifier[at] = p.at(0);
+    return std::nullopt;
+}
+
+Reply cmdRT(Ctx& c, const QByteArray& p) { return clarifierSwitch(c, p, "RT", 5); }
+Reply cmdXT(Ctx& c, const QByteArray& p) { return clarifierSwitch(c, p, "XT", 6); }
+
+Reply clarifierStep(Ctx& c, const QByteArray& p, int sign)
+{
+    int v = 0;
+    if (p.size() != 4 || !readDigits(p, 0, 4, v))
+        return kError;
+    Channel& ch = c.s.current();
+    setClarifierOffset(ch, clarifierOffset(ch) + sign * v);
+    return std::nullopt;
+}
+
+Reply cmdRU(Ctx& c, const QByteArray& p) { return clarifierStep(c, p, 1); }
+Reply cmdRD(Ctx& c, const QByteArray& p) { return clarifierStep(c, p, -1); }
+
+Reply cmdRC(Ctx& c, const QByteArray& p)
+{
+    if (!p.isEmpty())
+        return kError;
+    setClarifierOffset(c.s.current(), 0);
+    return std::nullopt;
+}
+
+// ------------------------------------------------------------ width
+
+struct WidthRange {
+    int min;
+    int max;
+    int byDefault;
+};
+
+// The SH index range of a mode with NARROW on or off; no range for the
+// modes without a width choice (AM, FM, C4FM).
+std::optional<WidthRange> widthRange(char mode, bool narrow)
+{
+    switch (mode) {
+    case '1': case '2':                                   // SSB
+        return narrow ? WidthRange{1, 9, 9} : WidthRange{9, 21, 14};
+    case '3': case '7': case '6': case '9': case '8': case 'C':  // CW, RTTY, data
+        return narrow ? WidthRange{1, 10, 10} : WidthRange{10, 17, 16};
+    default:
+        return std::nullopt;
     }
+}
 
-NUMBER_COMMAND(cmdAG, "AG", "0", 3, 0, 255, &RadioState::afGain)
-NUMBER_COMMAND(cmdBC, "BC", "0", 1, 0, 1, &RadioState::dnf)
-NUMBER_COMMAND(cmdNA, "NA", "0", 1, 0, 1, &RadioState::narrow)
-NUMBER_COMMAND(cmdNB, "NB", "0", 1, 0, 1, &RadioState::noiseBlanker)
-NUMBER_COMMAND(cmdNR, "NR", "0", 1, 0, 1, &RadioState::dnrOn)
-NUMBER_COMMAND(cmdPA, "PA", "0", 1, 0, 2, &RadioState::preamp)
-NUMBER_COMMAND(cmdPC, "PC", "", 3, 5, 100, &RadioState::txPower)
-NUMBER_COMMAND(cmdRA, "RA", "0", 1, 0, 1, &RadioState::att)
-NUMBER_COMMAND(cmdRG, "RG", "0", 3, 0, 255, &RadioState::rfGain)
-NUMBER_COMMAND(cmdRL, "RL", "0", 2, 1, 15, &RadioState::dnrLevel)
-NUMBER_COMMAND(cmdSH, "SH", "0", 2, 0, 21, &RadioState::width)
-NUMBER_COMMAND(cmdSQ, "SQ", "0", 3, 0, 100, &RadioState::squelch)
-NUMBER_COMMAND(cmdLK, "LK", "", 1, 0, 1, &RadioState::lock)
-#undef NUMBER_COMMAND
+// Brings `width` to the mode shown: the width kept for it, or its default;
+// a kept width outside what NARROW allows now falls back to the default.
+void syncWidth(RadioState& s)
+{
+    const char mode = s.current().mode;
+    if (mode != s.widthMode) {
+        s.widthByMode[s.widthMode] = s.width;
+        const auto kept = s.widthByMode.find(mode);
+        const auto range = widthRange(mode, s.narrow != 0);
+        s.width = kept != s.widthByMode.end() ? kept->second : range ? range->byDefault : 0;
+        s.widthMode = mode;
+    }
+    const auto range = widthRange(mode, s.narrow != 0);
+    if (range && (s.width < range->min || s.width > range->max))
+        s.width = range->byDefault;
+}
 
+Reply cmdSH(Ctx& c, const QByteArray& p)
+{
+    syncWidth(c.s);
+    if (p == "0")
+        return "SH0" + number(c.s.width, 2) + ';';
+    int v = 0;
+    if (p.size() != 3 || p.at(0) != '0' || !readDigits(p, 1, 2, v) || v > 21)
+        return kError;
+    const auto range = widthRange(c.s.current().mode, c.s.narrow != 0);
+    if (range && (v < range->min || v > range->max))
+        return kError;
+    c.s.width = v;
+    return std::nullopt;
+}
+
+Reply cmdNA(Ctx& c, const QByteArray& p)
+{
+    if (p == "0")
+        return "NA0" + number(c.s.narrow, 1) + ';';
+    if (p != "00" && p != "01")
+        return kError;
+    syncWidth(c.s);
+    c.s.narrow = p == "01";
+    syncWidth(c.s);
+    return std::nullopt;
+}
+
+// ---------------------------------------------------- keyer, display, clock
+
+Reply cmdKM(Ctx& c, const QByteArray& p)
+{
+    if (p.isEmpty() || p.at(0) < '1' || p.at(0) > '5')
+        return kError;
+    QByteArray& message = c.s.keyerMemory[size_t(p.at(0) - '1')];
+    if (p.size() == 1)
+        return "KM" + p + message + ';';
+    const QByteArray text = p.mid(1);
+    if (text.size() > 50)
+        return kError;
+    for (char ch : text)
+        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E)
+            return kError;
+    message = text;
+    return std::nullopt;
+}
+
+// Sends keyer memory 1..5 ("1".."5") or message 1..5 ("6".."A").
+Reply cmdKY(Ctx&, const QByteArray& p)
+{
+    if (p.size() != 1 || !((p.at(0) >= '1' && p.at(0) <= '9') || p.at(0) == 'A'))
+        return kError;
+    return std::nullopt;
+}
+
+// Records voice message 1..5, or stops ("LM00;").
+Reply cmdLM(Ctx&, const QByteArray& p)
+{
+    if (p.size() != 2 || p.at(0) != '0' || p.at(1) < '0' || p.at(1) > '5')
+        return kError;
+    return std::nullopt;
+}
+
+Reply cmdDA(Ctx& c, const QByteArray& p)
+{
+    if (p.isEmpty())
+        return "DA00" + number(c.s.dimmerLed, 2) + number(c.s.dimmerTft, 2) + ';';
+    int led = 0;
+    int tft = 0;
+    if (p.size() != 6 || !p.startsWith("00") || !readDigits(p, 2, 2, led) || !readDigits(p, 4, 2, tft)
+        || led < 1 || led > 2 || tft > 15)
+        return kError;
+    c.s.dimmerLed = led;
+    c.s.dimmerTft = tft;
+    return std::nullopt;
+}
+
+// The clock as it runs now: day and seconds since midnight.
+std::pair<qint64, int> clockNow(const RadioState& s, qint64 nowMs)
+{
+    const qint64 total = s.clockSeconds + std::max<qint64>(0, nowMs - s.clockSetAtMs) / 1000;
+    return {s.clockJulianDay + total / 86400, int(total % 86400)};
+}
+
+Reply cmdDT(Ctx& c, const QByteArray& p)
+{
+    if (p.isEmpty())
+        return kError;
+    const auto [day, seconds] = clockNow(c.s, c.now);
+    const QByteArray value = p.mid(1);
+    switch (p.at(0)) {
+    case '0': {
+        if (value.isEmpty())
+            return "DT0" + QDate::fromJulianDay(day).toString(QStringLiteral("yyyyMMdd")).toLatin1() + ';';
+        int digits = 0;
+        const QDate date = QDate::fromString(QString::fromLatin1(value), QStringLiteral("yyyyMMdd"));
+        if (value.size() != 8 || !readDigits(value, 0, 8, digits) || !date.isValid())
+            return kError;
+        c.s.clockJulianDay = date.toJulianDay();
+        c.s.clockSeconds = seconds;
+        c.s.clockSetAtMs = c.now;
+        return std::nullopt;
+    }
+    case '1': {
+        if (value.isEmpty())
+            return "DT1" + number(seconds / 3600, 2) + number(seconds / 60 % 60, 2) + number(seconds % 60, 2)
+                + ';';
+        int h = 0, m = 0, sec = 0;
+        if (value.size() != 6 || !readDigits(value, 0, 2, h) || !readDigits(value, 2, 2, m)
+            || !readDigits(value, 4, 2, sec) || h > 23 || m > 59 || sec > 59)
+            return kError;
+        c.s.clockJulianDay = day;
+        c.s.clockSeconds = h * 3600 + m * 60 + sec;
+        c.s.clockSetAtMs = c.now;
+        return std::nullopt;
+    }
+    case '2':
+        // The time zone is the radio's menu item 027.
+        if (value.isEmpty())
+            return "DT2" + menuValue(c.s, kTimeZoneItem) + ';';
+        return menuCommand(c.s, number(kTimeZoneItem, 3) + value);
+    default:
+        return kError;
+    }
+}
+
+// RI: 0 high SWR, 7 transmitting, 8 receiving a signal; the others (REC,
+// PLAY, ...) are off.
+Reply cmdRI(Ctx& c, const QByteArray& p)
+{
+    int item = 0;
+    if (p.size() != 1 || !readDigits(p, 0, 1, item) || item > 8)
+        return kError;
+    bool on = false;
+    if (item == 0)
+        on = c.s.transmitting() && swrReading(c.s) >= kHighSwrReading;
+    else if (item == 7)
+        on = c.s.transmitting();
+    else if (item == 8)
+        on = receiverBusy(c.s, c.now);
+    return "RI" + p + (on ? "1;" : "0;");
+}
+
+// Commands with no parameter whose effect lies outside the state kept here
+// (zero-in, microphone up/down, QMB store).
+Reply cmdPlain(Ctx&, const QByteArray& p)
+{
+    return p.isEmpty() ? std::nullopt : Reply(kError);
+}
+
+// Encoder up/down: dial (0) or multi knob, 01..99 steps.
+Reply cmdEncoder(Ctx&, const QByteArray& p)
+{
+    int steps = 0;
+    if (p.size() != 3 || p.at(0) < '0' || p.at(0) > '9' || !readDigits(p, 1, 2, steps) || steps < 1)
+        return kError;
+    return std::nullopt;
+}
+
+Reply fixedAnswer(const QByteArray& p, const char* answer)
+{
+    return p.isEmpty() ? Reply(QByteArray(answer)) : Reply(kError);
+}
+
+Reply cmdRS(Ctx&, const QByteArray& p) { return fixedAnswer(p, "RS0;"); }  // not in menu mode
+Reply cmdUL(Ctx&, const QByteArray& p) { return fixedAnswer(p, "UL0;"); }  // PLL locked
 Reply cmdBU(Ctx& c, const QByteArray& p) { return cmdBand(c, p, 1); }
 Reply cmdBD(Ctx& c, const QByteArray& p) { return cmdBand(c, p, -1); }
 
@@ -609,17 +940,20 @@ struct Command {
     Handler handler;
 };
 
-// The command table, sorted by name.
+// The commands with a shape of their own, by name.
 constexpr Command kCommands[] = {
-    {"AC", cmdAC}, {"AG", cmdAG}, {"AI", cmdAI}, {"BC", cmdBC}, {"BD", cmdBD},
-    {"BP", cmdBP}, {"BS", cmdBS}, {"BU", cmdBU}, {"BY", cmdBY}, {"CH", cmdCH},
-    {"CN", cmdCN}, {"CO", cmdCO}, {"CT", cmdCT}, {"EX", cmdEX}, {"FA", cmdFA},
-    {"GT", cmdGT}, {"ID", cmdID}, {"IF", cmdIF}, {"IS", cmdIS}, {"LK", cmdLK},
-    {"MA", cmdMA}, {"MC", cmdMC}, {"MD", cmdMD}, {"MT", cmdMT}, {"MX", cmdMX},
-    {"NA", cmdNA}, {"NB", cmdNB}, {"NR", cmdNR}, {"OS", cmdOS}, {"PA", cmdPA},
-    {"PC", cmdPC}, {"PS", cmdPS}, {"QR", cmdQR}, {"RA", cmdRA}, {"RG", cmdRG},
-    {"RL", cmdRL}, {"RM", cmdRM}, {"SC", cmdSC}, {"SH", cmdSH}, {"SM", cmdSM},
-    {"SQ", cmdSQ}, {"TX", cmdTX}, {"VM", cmdVM},
+    {"AB", cmdAB},   {"AC", cmdAC},   {"AI", cmdAI},   {"AM", cmdAM},   {"BA", cmdBA},
+    {"BD", cmdBD},   {"BS", cmdBS},   {"BU", cmdBU},   {"BY", cmdBY},   {"CH", cmdCH},
+    {"CN", cmdCN},   {"CT", cmdCT},   {"DA", cmdDA},   {"DN", cmdPlain}, {"DT", cmdDT},
+    {"ED", cmdEncoder}, {"EU", cmdEncoder}, {"EX", cmdEX}, {"FA", cmdFA}, {"FB", cmdFB},
+    {"FT", cmdFT},   {"GT", cmdGT},   {"ID", cmdID},   {"IF", cmdIF},   {"IS", cmdIS},
+    {"KM", cmdKM},   {"KY", cmdKY},   {"LM", cmdLM},   {"MA", cmdMA},   {"MC", cmdMC},
+    {"MD", cmdMD},   {"MR", cmdMR},   {"MT", cmdMT},   {"MW", cmdMW},   {"MX", cmdMX},
+    {"NA", cmdNA},   {"OI", cmdOI},   {"OS", cmdOS},   {"PS", cmdPS},   {"QI", cmdPlain},
+    {"QR", cmdQR},   {"QS", cmdQS},   {"RC", cmdRC},   {"RD", cmdRD},   {"RI", cmdRI},
+    {"RM", cmdRM},   {"RS", cmdRS},   {"RT", cmdRT},   {"RU", cmdRU},   {"SC", cmdSC},
+    {"SH", cmdSH},   {"SM", cmdSM},   {"ST", cmdST},   {"SV", cmdSV},   {"TX", cmdTX},
+    {"UL", cmdUL},   {"UP", cmdPlain}, {"VM", cmdVM},  {"XT", cmdXT},   {"ZI", cmdPlain},
 };
 
 const Command* findCommand(std::string_view name)
@@ -628,6 +962,85 @@ const Command* findCommand(std::string_view name)
         if (c.name == name)
             return &c;
     return nullptr;
+}
+
+// --------------------------------------------------------------- settings
+
+// A value the radio reports as name + `fixed` + `digits` digits and sets with
+// the same text: most switches and levels follow this shape. A command with
+// several values (CO00..CO03) has a row for each.
+struct Setting {
+    std::string_view name;
+    std::string_view fixed;
+    int digits;
+    int min;
+    int max;
+    int RadioState::*field;
+};
+
+constexpr Setting kSettings[] = {
+    {"AG", "0", 3, 0, 255, &RadioState::afGain},
+    {"BC", "0", 1, 0, 1, &RadioState::dnf},
+    {"BI", "", 1, 0, 1, &RadioState::breakIn},
+    {"BP", "00", 3, 0, 1, &RadioState::notchOn},
+    {"BP", "01", 3, 1, 320, &RadioState::notchFreq},
+    {"CO", "00", 4, 0, 1, &RadioState::contourOn},
+    {"CO", "01", 4, 10, 3200, &RadioState::contourFreq},
+    {"CO", "02", 4, 0, 1, &RadioState::apfOn},
+    {"CO", "03", 4, 0, 50, &RadioState::apfFreq},
+    {"CS", "", 1, 0, 1, &RadioState::cwSpot},
+    {"FS", "", 1, 0, 1, &RadioState::fastStep},
+    {"KP", "", 2, 0, 75, &RadioState::keyPitch},
+    {"KR", "", 1, 0, 1, &RadioState::keyer},
+    {"KS", "", 3, 4, 60, &RadioState::keySpeed},
+    {"LK", "", 1, 0, 1, &RadioState::lock},
+    {"MG", "", 3, 0, 100, &RadioState::micGain},
+    {"ML", "0", 3, 0, 1, &RadioState::monitorOn},
+    {"ML", "1", 3, 0, 100, &RadioState::monitorLevel},
+    {"MS", "", 1, 0, 5, &RadioState::meterSelect},
+    {"NB", "0", 1, 0, 1, &RadioState::noiseBlanker},
+    {"NL", "0", 3, 0, 10, &RadioState::nbLevel},
+    {"NR", "0", 1, 0, 1, &RadioState::dnrOn},
+    {"PA", "0", 1, 0, 2, &RadioState::preamp},
+    {"PB", "0", 1, 0, 5, &RadioState::playback},
+    {"PC", "", 3, 5, 100, &RadioState::txPower},
+    {"PL", "", 3, 0, 100, &RadioState::processorLevel},
+    {"PR", "0", 1, 0, 1, &RadioState::processor},
+    {"PR", "1", 1, 0, 1, &RadioState::micEq},
+    {"RA", "0", 1, 0, 1, &RadioState::att},
+    {"RG", "0", 3, 0, 255, &RadioState::rfGain},
+    {"RL", "0", 2, 1, 15, &RadioState::dnrLevel},
+    {"SD", "", 4, 30, 3000, &RadioState::semiBreakInDelay},
+    {"SQ", "0", 3, 0, 100, &RadioState::squelch},
+    {"TS", "", 1, 0, 1, &RadioState::txWatch},
+    {"VD", "", 4, 30, 3000, &RadioState::voxDelay},
+    {"VG", "", 3, 0, 100, &RadioState::voxGain},
+    {"VS", "", 1, 0, 1, &RadioState::vfoSelect},
+    {"VX", "", 1, 0, 1, &RadioState::vox},
+};
+
+bool isSetting(std::string_view name)
+{
+    return std::any_of(std::begin(kSettings), std::end(kSettings),
+                       [&](const Setting& s) { return s.name == name; });
+}
+
+Reply settingCommand(Ctx& c, std::string_view name, const QByteArray& p)
+{
+    for (const Setting& row : kSettings) {
+        const QByteArray fixed(row.fixed.data(), qsizetype(row.fixed.size()));
+        if (row.name != name || !p.startsWith(fixed))
+            continue;
+        if (p.size() == fixed.size())
+            return QByteArray(row.name.data(), 2) + fixed + number(c.s.*row.field, row.digits) + ';';
+        int v = 0;
+        if (p.size() != fixed.size() + row.digits || !readDigits(p, int(fixed.size()), row.digits, v)
+            || v < row.min || v > row.max)
+            return kError;
+        c.s.*row.field = v;
+        return std::nullopt;
+    }
+    return kError;
 }
 
 // ------------------------------------------------------- radio memory
@@ -655,6 +1068,55 @@ std::optional<QByteArray> memoryFrame(RadioState& s, const QByteArray& frame)
     s.memoryImage[address] = frame.at(5);
     s.memoryImage[next] = frame.at(6);
     return QByteArray("A;");
+}
+
+// ------------------------------------------------------------ receiver
+
+struct ReceiverReading {
+    bool busy;
+    int sMeter;
+};
+
+// Band activity: stations of different strengths, each for a while, then
+// quiet; the pattern repeats every half minute.
+struct ActivityPeriod {
+    int ms;
+    int level;  // S-meter of the station heard, 0 for quiet
+};
+constexpr ActivityPeriod kActivity[] = {
+    {4200, 150}, {2600, 0}, {1800, 90}, {5400, 0}, {7300, 200}, {1200, 0}, {3100, 60}, {3900, 0},
+};
+
+ReceiverReading receiverReading(const RadioState& s, qint64 nowMs)
+{
+    if (!s.power)
+        return {false, 0};
+    const RadioState::BusySchedule& schedule = s.busySchedule;
+    if (schedule.onMs > 0) {
+        const qint64 cycle = qint64(schedule.onMs) + std::max(0, schedule.offMs);
+        const qint64 at = ((nowMs - schedule.fromMs) % cycle + cycle) % cycle;
+        return at < schedule.onMs ? ReceiverReading{true, schedule.sMeter} : ReceiverReading{false, 0};
+    }
+    if (s.bandActivity) {
+        qint64 cycle = 0;
+        for (const ActivityPeriod& p : kActivity)
+            cycle += p.ms;
+        qint64 at = nowMs % cycle;
+        for (const ActivityPeriod& p : kActivity) {
+            if (at >= p.ms) {
+                at -= p.ms;
+                continue;
+            }
+            if (p.level == 0)
+                return {false, 0};
+            // Fading: two slow swings around the station's level.
+            const double t = double(nowMs);
+            const double v = p.level + 25.0 * std::sin(t * 2.0 * std::numbers::pi / 3100.0)
+                + 10.0 * std::sin(t * 2.0 * std::numbers::pi / 1300.0);
+            return {true, std::clamp(int(std::lround(v)), 1, 255)};
+        }
+    }
+    return {s.busy, s.sMeter};
 }
 
 }  // namespace
@@ -707,11 +1169,14 @@ std::optional<QByteArray> executeCommand(RadioState& s, const QByteArray& comman
     const char b = command.at(1);
     if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z')
         return kError;
-    const Command* cmd = findCommand(std::string_view(command.constData(), 2));
-    if (!cmd)
-        return kError;
+    const std::string_view name(command.constData(), 2);
+    const QByteArray param = command.mid(2, command.size() - 3);
     Ctx ctx{s, nowMs};
-    return cmd->handler(ctx, command.mid(2, command.size() - 3));
+    if (const Command* cmd = findCommand(name))
+        return cmd->handler(ctx, param);
+    if (isSetting(name))
+        return settingCommand(ctx, name, param);
+    return kError;
 }
 
 quint8 memoryChecksum(const QByteArray& bytes)
@@ -746,16 +1211,7 @@ QByteArray memoryWriteRequest(quint16 address, char data, char dataNext)
 
 QByteArray ifAnswer(const RadioState& s)
 {
-    const Channel& ch = s.current();
-    const QByteArray clar = s.memoryMode == MemoryMode::Vfo ? QByteArray("+000000") : ch.clarifier;
-    QByteArray r = "IF" + number(s.memoryChannel, 3) + number(ch.frequency, 9) + clar;
-    r += ch.mode;
-    r += char('0' + int(s.memoryMode));
-    r += ch.toneMode;
-    r += "00";
-    r += ch.shift;
-    r += ';';
-    return r;
+    return "IF" + infoBody(s.memoryChannel, s.current(), char('0' + int(s.memoryMode))) + ';';
 }
 
 QByteArray mtAnswer(const RadioState& s, int channel)
@@ -763,16 +1219,36 @@ QByteArray mtAnswer(const RadioState& s, int channel)
     if (channel < 1 || channel > kChannelCount || !s.channelInUse(channel))
         return kError;
     const Channel& ch = s.channels[channel - 1];
-    QByteArray r = "MT" + number(channel, 3) + number(ch.frequency, 9) + ch.clarifier;
-    r += ch.mode;
-    r += ch.memoryFlag;
-    r += ch.toneMode;
-    r += "00";
-    r += ch.shift;
-    r += '0';
-    r += ch.name.leftJustified(12, ' ', true);
-    r += ';';
-    return r;
+    return "MT" + infoBody(channel, ch, ch.memoryFlag) + '0' + ch.name.leftJustified(12, ' ', true) + ';';
+}
+
+bool receiverBusy(const RadioState& s, qint64 nowMs)
+{
+    return receiverReading(s, nowMs).busy;
+}
+
+int sMeterReading(const RadioState& s, qint64 nowMs)
+{
+    return receiverReading(s, nowMs).sMeter;
+}
+
+int swrReading(const RadioState& s)
+{
+    const auto& points = s.swrProfile;
+    if (points.empty())
+        return s.swrReading;
+    const qint64 hz = s.transmitFrequency();
+    if (hz <= points.front().first)
+        return points.front().second;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const auto& [f1, r1] = points[i];
+        if (hz > f1)
+            continue;
+        const auto& [f0, r0] = points[i - 1];
+        const double t = double(hz - f0) / double(f1 - f0);
+        return std::clamp(int(std::lround(r0 + t * (r1 - r0))), 0, 255);
+    }
+    return points.back().second;
 }
 
 QByteArray pollQuery(const QByteArray& channel)
@@ -886,6 +1362,11 @@ void RadioState::storeChannel(int channel, const Channel& record)
     channels[channel - 1] = record;
     channels[channel - 1].name = record.name.leftJustified(12, ' ', true);
     setChannelInUse(channel, true);
+}
+
+qint64 RadioState::transmitFrequency() const
+{
+    return split ? vfoB.frequency : current().frequency;
 }
 
 const Channel& RadioState::current() const

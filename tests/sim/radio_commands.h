@@ -30,6 +30,12 @@ std::optional<QByteArray> executeCommand(RadioState& state, const QByteArray& co
 // Lets time-driven state (tuning, a pending power-on) catch up with nowMs.
 void advanceTime(RadioState& state, qint64 nowMs);
 
+// What the receiver reports at a time (busy schedule, band activity, or
+// the state's own busy and sMeter), and the SWR meter while transmitting.
+bool receiverBusy(const RadioState& state, qint64 nowMs);
+int sMeterReading(const RadioState& state, qint64 nowMs);
+int swrReading(const RadioState& state);
+
 // Radio-memory frames, as the program builds them.
 quint8 memoryChecksum(const QByteArray& bytes);  // low 8 bits of the byte sum
 QByteArray memoryReadRequest(quint16 address);

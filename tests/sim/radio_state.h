@@ -9,6 +9,8 @@
 
 #include <array>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace radiosim {
 
@@ -51,6 +53,9 @@ struct RadioState {
 
     // Frequency, mode, memory.
     Channel vfoA{14074000, '2', '0', '0', 0, 0, "+000000", '0', QByteArray(12, ' ')};
+    Channel vfoB{7074000, '1', '0', '0', 0, 0, "+000000", '0', QByteArray(12, ' ')};
+    bool split = false;                    // FT / ST: transmit on VFO-B
+    int vfoSelect = 0;                     // VS: 0 VFO-A, 1 VFO-B
     MemoryMode memoryMode = MemoryMode::Vfo;
     int memoryChannel = 1;                 // 1..100, reported by IF in every mode
     Channel tune;                          // working copy in memory-tune mode
@@ -79,20 +84,73 @@ struct RadioState {
     int notchOn = 0;       // BP00
     int notchFreq = 100;   // BP01 1..320 (tens of Hz)
     int ifShift = 0;       // IS0 -1200..1200 Hz
-    int width = 8;         // SH0 0..21
+    int apfOn = 0;         // CO02
+    int apfFreq = 25;      // CO03 0..50: -250..+250 Hz in 10 Hz steps
+    int nbLevel = 5;       // NL0 0..10
+    // SH0 of the mode shown. The radio keeps a width per mode: widthMode is
+    // the mode `width` belongs to, widthByMode the others (see syncWidth()).
+    int width = 14;        // 2400 Hz: USB with WIDE
+    char widthMode = '2';
+    std::map<char, int> widthByMode;
+
+    // Transmitter, keyer and VOX settings.
+    int micGain = 50;        // MG 0..100
+    int processorLevel = 50; // PL 0..100
+    int processor = 0;       // PR0 speech processor 0..1
+    int micEq = 0;           // PR1 microphone equalizer 0..1
+    int monitorOn = 0;       // ML0 0..1
+    int monitorLevel = 50;   // ML1 0..100
+    int vox = 0;             // VX 0..1
+    int voxGain = 50;        // VG 0..100
+    int voxDelay = 500;      // VD 30..3000 ms
+    int breakIn = 0;         // BI 0..1
+    int keyer = 0;           // KR 0..1
+    int keySpeed = 20;       // KS 4..60 words a minute
+    int keyPitch = 40;       // KP 0..75: 300..1050 Hz in 10 Hz steps (700 Hz)
+    int semiBreakInDelay = 200;  // SD 30..3000 ms
+    int cwSpot = 0;          // CS 0..1
+    int meterSelect = 0;     // MS 0 COMP, 1 ALC, 2 PO, 3 SWR, 4 ID, 5 VDD
+    int fastStep = 0;        // FS 0..1
+    int txWatch = 0;         // TS 0..1
+    int playback = 0;        // PB0 0 stopped, 1..5 the message playing
+    int dimmerLed = 2;       // DA: LED 1..2
+    int dimmerTft = 8;       // DA: TFT 0..15
+    std::array<QByteArray, 5> keyerMemory{};  // KM1..KM5
+
+    // The radio's clock (DT0/DT1; the zone DT2 is menu item 027). It runs on
+    // from the moment it was set.
+    qint64 clockJulianDay = 2460311;       // 2024-01-01
+    int clockSeconds = 0;                  // since midnight, when set
+    qint64 clockSetAtMs = 0;
 
     // Tuner: 0 off, 1 on, 2 tuning (ends tuneDurationMs after "AC002;").
     int tuner = 0;
     int tuneDurationMs = 1500;
     qint64 tuneEndsAtMs = -1;
 
-    // Meters (raw 0..255) and receiver state.
+    // Meters (raw 0..255) and receiver state. With no busy schedule and no
+    // band activity, `busy` and `sMeter` are what the receiver reports.
     int sMeter = 0;
     bool busy = false;
+    // Busy for onMs, quiet for offMs, over and over from fromMs, with the
+    // S-meter at sMeter while busy (onMs 0: no schedule).
+    struct BusySchedule {
+        int onMs = 0;
+        int offMs = 0;
+        int sMeter = 0;
+        qint64 fromMs = 0;
+    } busySchedule;
+    // Stations come and go: busy periods of varying length with a slowly
+    // varying S-meter (used when no schedule is set).
+    bool bandActivity = false;
     int supplyVoltage = 194;   // RM8: 194 is about 13.8 V
     int poReading = 120;       // RM5 while transmitting
     int alcReading = 20;       // RM4 while transmitting
-    int swrReading = 30;       // RM6 while transmitting
+    int swrReading = 30;       // RM6 while transmitting, when no profile is set
+    // RM6 over the transmit frequency: points of (Hz, reading), sorted by
+    // frequency, linear between them and flat beyond the ends.
+    std::vector<std::pair<qint64, int>> swrProfile;
+    int idReading = 110;       // RM7 (drain current) while transmitting
     int compReading = 0;       // RM3 while transmitting
 
     // Transmit: CAT TX ("TX1;"), MOX ("MX1;"), and keyed at the radio itself.
@@ -122,6 +180,8 @@ struct RadioState {
     // The set the radio is operating on now (VFO-A, channel, or tune copy).
     const Channel& current() const;
     Channel& current();
+    // The frequency the transmitter uses: VFO-B in split, else the set shown.
+    qint64 transmitFrequency() const;
 };
 
 }  // namespace radiosim
