@@ -4,12 +4,16 @@
 #include "sim/radio_sim.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <numbers>
 #include <memory>
 
 using namespace radiosim;
@@ -69,6 +73,28 @@ struct Port {
     }
 };
 
+// Amplitude of one frequency in float samples (Goertzel).
+double amplitude(const float* x, int n, double hz, double rate = 44100)
+{
+    const double w = 2 * std::numbers::pi * hz / rate;
+    double s1 = 0, s2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double s0 = x[i] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2)) / n;
+}
+
+QByteArray pactl(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/pactl"), args);
+    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QByteArray();
+    return p.readAllStandardOutput().trimmed();
+}
+
 std::optional<QByteArray> run(RadioState& s, const QByteArray& command, qint64 now = 0)
 {
     return executeCommand(s, command, now);
@@ -106,6 +132,7 @@ private slots:
     void delayAndPullRules();
     void sampleChannelsFillTheMemory();
     void logKeepsOrderAndTime();
+    void receivedAudioFollowsTheReceiver();
 };
 
 void TestSim::identityAndPollThroughPort()
@@ -795,6 +822,65 @@ void TestSim::logKeepsOrderAndTime()
     QTRY_COMPARE(seen.load(), 3);
     radio.clearLog();
     QVERIFY(radio.log().empty());
+}
+
+void TestSim::receivedAudioFollowsTheReceiver()
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/pacat")) || pactl({QStringLiteral("info")}).isEmpty())
+        QSKIP("no sound server");
+    // A sink of our own on the server, so that nothing else is heard.
+    const QString sink = QStringLiteral("corvane_sim_rx_%1").arg(QCoreApplication::applicationPid());
+    const QByteArray module =
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), "sink_name=" + sink});
+    QVERIFY(!module.isEmpty());
+    const auto unload = qScopeGuard([&] { pactl({QStringLiteral("unload-module"), QString::fromLatin1(module)}); });
+
+    RadioSim radio;
+    ReceivedAudioOptions options;
+    options.sink = sink;
+    options.tonesHz = {1000.0};
+    options.ctcssHz = 88.5;
+    QVERIFY2(radio.startReceivedAudio(options), qPrintable(radio.errorString()));
+    QProcess record;
+    record.start(QStringLiteral("/usr/bin/parec"),
+                 {"--device=" + sink + ".monitor", QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                  QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
+    QVERIFY(record.waitForStarted(5000));
+    QByteArray recorded;
+    const auto recordFor = [&](int samples) {
+        const qsizetype until = recorded.size() + qsizetype(samples) * 4;
+        return QTest::qWaitFor([&] {
+            recorded += record.readAllStandardOutput();
+            return recorded.size() >= until;
+        }, 15000);
+    };
+    // Quiet, busy, quiet: judged by what was recorded, not by the clock.
+    QVERIFY(recordFor(22050));
+    radio.withState([](RadioState& s) { s.busy = true; });
+    QVERIFY(recordFor(44100));
+    radio.withState([](RadioState& s) { s.busy = false; });
+    QVERIFY(recordFor(44100));
+    QVERIFY(radio.receivedAudioRunning());
+    radio.stopReceivedAudio();
+    record.kill();
+    record.waitForFinished(3000);
+
+    const auto* x = reinterpret_cast<const float*>(recorded.constData());
+    const int blocks = int(recorded.size() / 4) / 4410;
+    int loud = 0;
+    for (int b = 0; b < blocks; ++b) {
+        const float* block = x + b * 4410;
+        const double tone = amplitude(block, 4410, 1000);
+        if (tone > 0.2) {
+            ++loud;
+            QVERIFY2(amplitude(block, 4410, 88.5) > 0.07, "CTCSS tone missing");
+            QVERIFY(amplitude(block, 4410, 1500) < 0.02);
+        }
+    }
+    QVERIFY2(loud >= 5, qPrintable(QString::number(loud)));
+    // Silent before the receiver was busy and after it fell quiet.
+    QVERIFY(amplitude(x + 1000, 4410, 1000) < 0.01);
+    QVERIFY(amplitude(x + (blocks - 1) * 4410, 4410, 1000) < 0.01);
 }
 
 QTEST_GUILESS_MAIN(TestSim)

@@ -82,11 +82,21 @@ int main(int argc, char* argv[])
         QStringLiteral("Busy for ON_MS, quiet for OFF_MS, over and over; while busy the S-meter "
                        "reads SMETER (0..255, default 120)."),
         QStringLiteral("ON_MS,OFF_MS[,SMETER]"));
+    const QCommandLineOption rxAudioOption(QStringLiteral("rx-audio"),
+        QStringLiteral("While the receiver is busy, play its audio into this PulseAudio sink "
+                       "(the server of PULSE_SERVER, or the default one)."),
+        QStringLiteral("sink"));
+    const QCommandLineOption rxTonesOption(QStringLiteral("rx-tones"),
+        QStringLiteral("The tones of the received audio in Hz (default 1000)."),
+        QStringLiteral("HZ[,HZ...]"), QStringLiteral("1000"));
+    const QCommandLineOption ctcssOption(QStringLiteral("ctcss"),
+        QStringLiteral("Add a CTCSS tone of this frequency (Hz) to the received audio."),
+        QStringLiteral("HZ"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
         QStringLiteral("Print every received command on standard error."));
     parser.addOptions({modelOption, offOption, baudOption, connectionOption, linkOption,
                        delayOption, fragmentOption, pacedOption, channelsOption, activityOption, busyOption,
-                       verboseOption});
+                       rxAudioOption, rxTonesOption, ctcssOption, verboseOption});
     parser.process(app);
 
     QByteArray model;
@@ -129,6 +139,21 @@ int main(int argc, char* argv[])
             return fail(QStringLiteral("--busy takes ON_MS,OFF_MS[,SMETER] (1..3600000, 0..3600000, 0..255)"));
     }
 
+    radiosim::ReceivedAudioOptions audio;
+    audio.sink = parser.value(rxAudioOption);
+    audio.tonesHz.clear();
+    for (const QString& tone : parser.value(rxTonesOption).split(QLatin1Char(','))) {
+        const double hz = tone.toDouble(&ok);
+        if (!ok || hz < 10 || hz > 20000)
+            return fail(QStringLiteral("--rx-tones takes frequencies of 10..20000 Hz"));
+        audio.tonesHz.append(hz);
+    }
+    if (parser.isSet(ctcssOption)) {
+        audio.ctcssHz = parser.value(ctcssOption).toDouble(&ok);
+        if (!ok || audio.ctcssHz < 60 || audio.ctcssHz > 260)
+            return fail(QStringLiteral("--ctcss takes a tone of 60..260 Hz"));
+    }
+
     // The radio's thread must not take the termination stopSignals: they are
     // waited for below, so that the link is removed on the way out.
     sigset_t stopSignals;
@@ -166,6 +191,9 @@ int main(int argc, char* argv[])
     if (path.isEmpty())
         return fail(radio.errorString());
 
+    if (parser.isSet(rxAudioOption) && !radio.startReceivedAudio(audio))
+        return fail(radio.errorString());
+
     std::printf("%s\n", qPrintable(path));
     std::fflush(stdout);
     std::fprintf(stderr, "Simulated %s (ID %s) at %d baud%s, %s connection, radio %s.\n",
@@ -194,6 +222,7 @@ int main(int argc, char* argv[])
             break;
         }
     }
+    radio.stopReceivedAudio();
     radio.stop();
     return 0;
 }

@@ -69,6 +69,7 @@ RadioSim::RadioSim()
 
 RadioSim::~RadioSim()
 {
+    stopReceivedAudio();
     stop();
     if (wakeFd_ >= 0)
         ::close(wakeFd_);
@@ -286,6 +287,36 @@ void RadioSim::clearFaultRules()
 {
     std::lock_guard lock(mutex_);
     rules_.clear();
+}
+
+bool RadioSim::startReceivedAudio(const ReceivedAudioOptions& options)
+{
+    std::lock_guard audioLock(audioMutex_);
+    audio_.reset();
+    auto audio = std::make_unique<ReceivedAudio>([this] {
+        std::lock_guard lock(mutex_);
+        return !state_.transmitting() && receiverBusy(state_, clock_.elapsed());
+    });
+    QString error;
+    if (!audio->start(options, &error)) {
+        std::lock_guard lock(mutex_);
+        error_ = error;
+        return false;
+    }
+    audio_ = std::move(audio);
+    return true;
+}
+
+void RadioSim::stopReceivedAudio()
+{
+    std::lock_guard audioLock(audioMutex_);
+    audio_.reset();
+}
+
+bool RadioSim::receivedAudioRunning() const
+{
+    std::lock_guard audioLock(audioMutex_);
+    return audio_ && audio_->running();
 }
 
 void RadioSim::pullCable()

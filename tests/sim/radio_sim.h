@@ -29,6 +29,7 @@
 
 #include "sim/radio_commands.h"
 #include "sim/radio_state.h"
+#include "sim/received_audio.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -117,6 +119,13 @@ public:
     void setRandomSeed(quint32 seed);
     void addFaultRule(const FaultRule& rule);
     void clearFaultRules();
+
+    // Received audio into a PulseAudio sink while the receiver reports busy
+    // (busy schedule, band activity or `busy`; silent while transmitting or
+    // switched off). False with errorString() when pacat cannot start.
+    bool startReceivedAudio(const ReceivedAudioOptions& options);
+    void stopReceivedAudio();
+    bool receivedAudioRunning() const;
 
     // The cable: pulling closes the master (the port sees an error) and
     // removes the symlink; plugging creates a new pty behind the same symlink
@@ -212,6 +221,11 @@ private:
     bool garbleDigits_ = false;
     std::mt19937 random_{12345u};
     std::vector<ActiveRule> rules_;
+
+    // Apart from mutex_: the audio thread takes mutex_ to ask for the busy
+    // state, and stopping it waits for that thread.
+    mutable std::mutex audioMutex_;
+    std::unique_ptr<ReceivedAudio> audio_;
 };
 
 }  // namespace radiosim
