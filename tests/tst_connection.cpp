@@ -3,6 +3,7 @@
 // against the simulated radio.
 
 #include "app/forms.h"
+#include "platform/serial_ports.h"
 #include "platform/window_finder.h"
 #include "radio/connection.h"
 #include "radio/port_handover.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -356,6 +358,71 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 2000);
     }
 
+    // The system's port list is asked again only when a device folder's
+    // listing changed; the extra paths count at every look.
+    void portListIsScannedAgainOnlyWhenTheDeviceFoldersChange()
+    {
+        QTemporaryDir dev;
+        const QString byId = dev.filePath(QStringLiteral("serial/by-id"));
+        int scans = 0;
+        QStringList systemPorts{QStringLiteral("/dev/ttyS0")};
+        platform::SerialPortScanner scanner({dev.path(), byId}, [&] {
+            ++scans;
+            QList<platform::SerialPortDescription> out;
+            for (const QString& p : systemPorts) {
+                platform::SerialPortDescription d;
+                d.path = p;
+                out << d;
+            }
+            return out;
+        });
+        const auto touch = [&](const QString& name) { QFile(dev.filePath(name)).open(QIODevice::WriteOnly); };
+        qunsetenv("CORVANE_EXTRA_PORTS");
+        // Somewhere outside the watched folders to take up freed inodes.
+        QVERIFY(QDir().mkpath(dev.filePath(QStringLiteral("hold"))));
+
+        QCOMPARE(scanner.names(), QStringList{QStringLiteral("/dev/ttyS0")});
+        QCOMPARE(scanner.names(), QStringList{QStringLiteral("/dev/ttyS0")});
+        QCOMPARE(scans, 1);
+
+        // A device comes: scanned once more, and then no more.
+        systemPorts << QStringLiteral("/dev/ttyUSB0");
+        touch(QStringLiteral("ttyUSB0"));
+        QCOMPARE(scanner.names(), (QStringList{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")}));
+        scanner.names();
+        QCOMPARE(scans, 2);
+        // udev names it a moment later.
+        QVERIFY(QDir().mkpath(byId));
+        scanner.names();
+        QCOMPARE(scans, 3);
+        // Plugged out and in between two looks: same name, new device.
+        touch(QStringLiteral("spare"));
+        scanner.names();
+        QCOMPARE(scans, 4);
+        QVERIFY(QFile::remove(dev.filePath(QStringLiteral("ttyUSB0"))));
+        touch(QStringLiteral("hold/inode"));
+        touch(QStringLiteral("ttyUSB0"));
+        scanner.names();
+        QCOMPARE(scans, 5);
+        // It goes.
+        systemPorts.removeLast();
+        QVERIFY(QFile::remove(dev.filePath(QStringLiteral("ttyUSB0"))));
+        QCOMPARE(scanner.names(), QStringList{QStringLiteral("/dev/ttyS0")});
+        QCOMPARE(scans, 6);
+
+        // An extra port shows and goes with its link, with no scan at all.
+        const QString link = dev.filePath(QStringLiteral("ttyCAT"));
+        qputenv("CORVANE_EXTRA_PORTS", link.toLocal8Bit());
+        QVERIFY(QFile::link(dev.filePath(QStringLiteral("spare")), link));
+        QCOMPARE(scanner.names(), (QStringList{QStringLiteral("/dev/ttyS0"), link}));
+        const int scansWithLink = scans;
+        QVERIFY(QFile::remove(dev.filePath(QStringLiteral("spare"))));
+        QCOMPARE(scanner.names(), QStringList{QStringLiteral("/dev/ttyS0")});
+        QCOMPARE(scans, scansWithLink + 1); // the folder changed: one scan
+        QCOMPARE(scanner.names(), QStringList{QStringLiteral("/dev/ttyS0")});
+        QCOMPARE(scans, scansWithLink + 1);
+    }
+
     void systemFinderSeesX11WindowTitles()
     {
         QVERIFY(platform::runningProcessNames().contains(QStringLiteral("tst_connection")));
@@ -375,6 +442,30 @@ private slots:
         window.map();
         QTRY_VERIFY_WITH_TIMEOUT(finder->digimodeWindowVisible(), 3000);
         window.unmap();
+        QTRY_VERIFY_WITH_TIMEOUT(!finder->digimodeWindowVisible(), 3000);
+
+        // The finder reads the titles again only when the desktop reports a
+        // change: a window shown under another name and renamed afterwards
+        // is found, and a closed one counts no more.
+        window.setTitle(QStringLiteral("Untitled - Editor"));
+        window.map();
+        X11TestWindow later;
+        QVERIFY(later.create(QStringLiteral("terminal")));
+        later.map();
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(!finder->digimodeWindowVisible());
+            QTest::qWait(20);
+        }
+        later.setTitle(QStringLiteral("WSJT-X   v2.6.1   by K1JT"));
+        QTRY_VERIFY_WITH_TIMEOUT(finder->digimodeWindowVisible(), 3000);
+        later.destroy();
+        QTRY_VERIFY_WITH_TIMEOUT(!finder->digimodeWindowVisible(), 3000);
+        window.setTitle(QStringLiteral("MSHV"));
+        QTRY_VERIFY_WITH_TIMEOUT(finder->digimodeWindowVisible(), 3000);
+        // After a rest it starts afresh.
+        finder->rest();
+        QVERIFY(finder->digimodeWindowVisible());
+        window.destroy();
         QTRY_VERIFY_WITH_TIMEOUT(!finder->digimodeWindowVisible(), 3000);
     }
 };

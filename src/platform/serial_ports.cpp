@@ -6,6 +6,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
 #include <unistd.h>
 
 namespace platform {
@@ -22,7 +25,7 @@ QStringList extraPortPaths()
     return out;
 }
 
-QList<SerialPortDescription> availableSerialPorts()
+QList<SerialPortDescription> systemSerialPorts()
 {
     QList<SerialPortDescription> ports;
     QSet<QString> seen;
@@ -43,6 +46,17 @@ QList<SerialPortDescription> availableSerialPorts()
         seen.insert(d.path);
         ports << d;
     }
+    return ports;
+}
+
+namespace {
+
+// The system's ports plus the extra paths present now, sorted by path.
+QList<SerialPortDescription> withExtraPorts(QList<SerialPortDescription> ports)
+{
+    QSet<QString> seen;
+    for (const SerialPortDescription& d : ports)
+        seen.insert(d.path);
     for (const QString& path : extraPortPaths()) {
         // exists() follows links: a simulator's link whose terminal is gone
         // counts as a removed port.
@@ -60,12 +74,72 @@ QList<SerialPortDescription> availableSerialPorts()
     return ports;
 }
 
-QStringList serialPortNames()
+QStringList pathsOf(const QList<SerialPortDescription>& ports)
 {
     QStringList names;
-    for (const SerialPortDescription& d : availableSerialPorts())
+    for (const SerialPortDescription& d : ports)
         names << d.path;
     return names;
+}
+
+// FNV-1a, 64 bits.
+void mix(std::uint64_t& hash, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001b3ULL;
+    }
+}
+
+} // namespace
+
+QList<SerialPortDescription> availableSerialPorts()
+{
+    return withExtraPorts(systemSerialPorts());
+}
+
+QStringList SerialPortScanner::deviceFolders()
+{
+    return {QStringLiteral("/dev"), QStringLiteral("/dev/serial/by-id")};
+}
+
+SerialPortScanner::SerialPortScanner(QStringList folders, Enumerate systemPorts)
+    : m_folders(std::move(folders)), m_systemPorts(std::move(systemPorts))
+{
+}
+
+QStringList SerialPortScanner::names()
+{
+    const std::uint64_t signature = folderSignature();
+    if (!m_scanned || signature != m_signature) {
+        m_system = m_systemPorts();
+        m_signature = signature;
+        m_scanned = true;
+    }
+    return pathsOf(withExtraPorts(m_system));
+}
+
+std::uint64_t SerialPortScanner::folderSignature() const
+{
+    // Names and inode numbers: a device plugged out and in again between
+    // two looks comes back under its old name with a new inode.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const QString& folder : m_folders) {
+        const QByteArray path = QFile::encodeName(folder);
+        mix(hash, path.constData(), size_t(path.size()) + 1);
+        DIR* dir = ::opendir(path.constData());
+        if (!dir) {
+            mix(hash, "-", 1);
+            continue;
+        }
+        while (const dirent* e = ::readdir(dir)) {
+            mix(hash, e->d_name, std::strlen(e->d_name) + 1);
+            mix(hash, &e->d_ino, sizeof e->d_ino);
+        }
+        ::closedir(dir);
+    }
+    return hash;
 }
 
 QString friendlyPortName(const SerialPortDescription& port)

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
+
 namespace platform {
 
 struct SerialPortDescription
@@ -30,8 +33,32 @@ QStringList extraPortPaths();
 // while it resolves to an existing file (a dangling link is a removed port).
 QList<SerialPortDescription> availableSerialPorts();
 
-// Just the paths of availableSerialPorts(), sorted as text.
-QStringList serialPortNames();
+// The ports the system enumerates, without the extra paths.
+QList<SerialPortDescription> systemSerialPorts();
+
+// The port list for a watch that asks every few seconds. The system's
+// enumeration looks at every tty through udev, far too dear for that; it
+// runs again only when the listing of the device folders changed (a device
+// came or went, or udev named one). The extra paths are looked at every time.
+class SerialPortScanner
+{
+public:
+    using Enumerate = std::function<QList<SerialPortDescription>()>;
+    static QStringList deviceFolders();  // /dev and /dev/serial/by-id
+
+    explicit SerialPortScanner(QStringList folders = deviceFolders(), Enumerate systemPorts = systemSerialPorts);
+    // The paths of every present port, sorted as text.
+    QStringList names();
+
+private:
+    std::uint64_t folderSignature() const;
+
+    QStringList m_folders;
+    Enumerate m_systemPorts;
+    std::uint64_t m_signature = 0;
+    bool m_scanned = false;
+    QList<SerialPortDescription> m_system;
+};
 
 // "description (ttyUSB0)" with the manufacturer, serial number and USB ids
 // where the system knows them; empty when it knows nothing about the port.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,6 +48,9 @@ public:
         m_netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
         m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
         m_clientList = XInternAtom(m_display, "_NET_CLIENT_LIST", False);
+        // Top-level windows coming, going, showing or hiding, and a window
+        // manager's new client list, are reported from here on.
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask | PropertyChangeMask);
     }
     ~X11Display()
     {
@@ -58,6 +62,38 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
+    // Whether the server reported anything since the last call that can
+    // change the visible titles: a window created, destroyed, shown, hidden,
+    // moved to another parent or renamed. Reads only what has already
+    // arrived, so a quiet desktop costs no round trip. True at the first call.
+    bool titlesMayHaveChanged()
+    {
+        if (!m_display)
+            return false;
+        bool changed = std::exchange(m_unread, false);
+        while (XPending(m_display) > 0) {
+            XEvent e;
+            XNextEvent(m_display, &e);
+            switch (e.type) {
+            case CreateNotify:
+            case DestroyNotify:
+            case MapNotify:
+            case UnmapNotify:
+            case ReparentNotify:
+                changed = true;
+                break;
+            case PropertyNotify:
+                if (e.xproperty.atom == XA_WM_NAME || e.xproperty.atom == m_netWmName
+                    || e.xproperty.atom == m_clientList)
+                    changed = true;
+                break;
+            default:
+                break;
+            }
+        }
+        return changed;
+    }
+
     QStringList visibleTitles()
     {
         QStringList titles;
@@ -68,6 +104,7 @@ public:
         const QList<Window> clients = clientList();
         if (!clients.isEmpty()) {
             for (Window w : clients) {
+                watch(w, TitledWindowEvents);
                 if (!isViewable(w))
                     continue;
                 const QString t = title(w);
@@ -84,6 +121,15 @@ private:
     // The frames of a reparenting window manager hold the program's window
     // a level or two down; deeper than that there are no top-level windows.
     static constexpr int MaxDepth = 4;
+
+    // Asked of every window whose title or state was read, before reading
+    // it, so that no change after the read goes unreported: its renames and
+    // its own showing and hiding; for a window whose children were looked
+    // at, theirs as well.
+    static constexpr long TitledWindowEvents = PropertyChangeMask | StructureNotifyMask;
+    static constexpr long ParentWindowEvents = TitledWindowEvents | SubstructureNotifyMask;
+
+    void watch(Window w, long events) { XSelectInput(m_display, w, events); }
 
     bool isViewable(Window w)
     {
@@ -142,12 +188,14 @@ private:
             return;
         for (unsigned int i = 0; i < n; ++i) {
             const Window w = children[i];
+            const bool descend = depth + 1 < MaxDepth;
+            watch(w, descend ? ParentWindowEvents : TitledWindowEvents);
             if (!isViewable(w))
                 continue;
             const QString t = title(w);
             if (!t.isEmpty())
                 titles << t;
-            else if (depth + 1 < MaxDepth)
+            else if (descend)
                 walk(w, depth + 1, titles);
         }
         if (children)
@@ -155,6 +203,7 @@ private:
     }
 
     Display* m_display = nullptr;
+    bool m_unread = true;
     Atom m_netWmName = None;
     Atom m_utf8 = None;
     Atom m_clientList = None;
@@ -165,11 +214,17 @@ class SystemWindowFinder : public WindowFinder
 public:
     bool digimodeWindowVisible() override
     {
-        if (m_x11.isOpen()) {
-            for (const QString& t : m_x11.visibleTitles())
-                if (isDigimodeTitle(t))
-                    return true;
-            return false;
+        if (!m_x11)
+            m_x11 = std::make_unique<X11Display>();
+        if (m_x11->isOpen()) {
+            // Asked ten times a second: the titles are read again only when
+            // the server reported a change that can touch them.
+            if (m_x11->titlesMayHaveChanged()) {
+                m_digimodeShown = false;
+                for (const QString& t : m_x11->visibleTitles())
+                    m_digimodeShown = m_digimodeShown || isDigimodeTitle(t);
+            }
+            return m_digimodeShown;
         }
         for (const QString& name : runningProcessNames())
             if (isDigimodeTitle(name))
@@ -177,8 +232,13 @@ public:
         return false;
     }
 
+    // Unread reports would pile up in the X server for as long as nobody
+    // asks; the connection goes and the next question opens a new one.
+    void rest() override { m_x11.reset(); }
+
 private:
-    X11Display m_x11;
+    std::unique_ptr<X11Display> m_x11;
+    bool m_digimodeShown = false;
 };
 
 } // namespace

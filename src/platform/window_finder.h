@@ -20,6 +20,9 @@ public:
     // True when a digital-mode program's window is visible (or, without a
     // display, when such a program runs).
     virtual bool digimodeWindowVisible() = 0;
+    // Nobody will ask for a while: what the finder keeps listening to may
+    // go. The next question starts afresh.
+    virtual void rest() {}
 };
 
 // The titles of the visible top-level windows of the X11 display named by

@@ -45,6 +45,12 @@ platform::WindowFinder& finder()
         g_finder = platform::makeSystemWindowFinder();
     return *g_finder;
 }
+
+void restFinder()
+{
+    if (g_finder)
+        g_finder->rest();
+}
 } // namespace
 
 void setWindowFinder(std::unique_ptr<platform::WindowFinder> f) { g_finder = std::move(f); }
@@ -101,7 +107,8 @@ void TForm1::setupRadioConnection()
 
 void TForm1::RefreshSerialPortList()
 {
-    const QStringList names = platform::serialPortNames();
+    static platform::SerialPortScanner scanner;
+    const QStringList names = scanner.names();
     if (names == KnownPortList)
         return;
     KnownPortList = names;
@@ -438,8 +445,10 @@ void TForm1::Timer_FT8Timer()
 {
     // Only a connection not yet given up can be affected; asking the
     // desktop every 100 ms otherwise would be wasted work.
-    if (!RadioConnected || DigimodeYieldDone)
+    if (!RadioConnected || DigimodeYieldDone) {
+        connection::restFinder();
         return;
+    }
     DigimodeWindowFound = connection::finder().digimodeWindowVisible() ? 1 : 0;
     if (!DigimodeWindowFound)
         return;

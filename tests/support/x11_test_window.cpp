@@ -41,3 +41,20 @@ void X11TestWindow::unmap()
     XUnmapWindow(d, m_window);
     XSync(d, False);
 }
+
+void X11TestWindow::setTitle(const QString& title)
+{
+    auto* d = static_cast<Display*>(m_display);
+    XStoreName(d, m_window, title.toUtf8().constData());
+    XSync(d, False);
+}
+
+void X11TestWindow::destroy()
+{
+    auto* d = static_cast<Display*>(m_display);
+    if (!d || !m_window)
+        return;
+    XDestroyWindow(d, m_window);
+    m_window = 0;
+    XSync(d, False);
+}

@@ -17,6 +17,9 @@ public:
     bool create(const QString& title);
     void map();
     void unmap();
+    void setTitle(const QString& title);
+    // Closes the window (the display stays open).
+    void destroy();
 
 private:
     void* m_display = nullptr;
