@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 
 namespace dialogs {
@@ -78,6 +79,15 @@ QString getSaveFileName(QWidget* parent, const QString& title, const QString& fi
         return g_recorder->fileAnswers.isEmpty() ? QString() : g_recorder->fileAnswers.takeFirst();
     }
     return QFileDialog::getSaveFileName(parent, title, fileName, filter);
+}
+
+bool openUrl(const QUrl& url)
+{
+    if (g_recorder) {
+        g_recorder->openedUrls << url;
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace dialogs

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 class QWidget;
@@ -21,6 +22,9 @@ bool askYesNo(const QString& text, QWidget* parent = nullptr, const QString& tit
 // File dialogs; an empty string means cancelled. filter uses Qt's syntax.
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter);
+// Opens a web page, a "mailto:" address or a local folder with the desktop's
+// own program; false when none could.
+bool openUrl(const QUrl& url);
 
 // The test seam. While a recorder is installed nothing is shown: each call
 // is appended to `shown` and answered from the queues (empty queue: "no" and
@@ -34,6 +38,7 @@ struct Recorder
     // Called with each message text as it is recorded (when set), so a test
     // can see what had happened by the time the user would have seen it.
     std::function<void(const QString&)> onShown;
+    QList<QUrl> openedUrls;     // what openUrl was asked to open
 };
 void installRecorder(Recorder* recorder); // nullptr removes it
 Recorder* recorder();

@@ -19,6 +19,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/theme.h"
+#include "app/update_check.h"
 #include "app/util.h"
 #include "platform/settings_store.h"
 #include "radio/delay.h"
@@ -94,6 +95,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupReceiverSwitches();
     setupRepeaterAndTones();
     setupZoomAndTheme();
+    setupUpdateCheck();
+    setupRxNotification();
+    setupGameEntrance();
     FormCreate();
 }
 
@@ -110,7 +114,7 @@ void TForm1::buildTimers()
     Timer_Rozlaczenie = makeTimer(this, "Timer_Rozlaczenie", 110);
     Timer_disconnect = makeTimer(this, "Timer_disconnect", 6010);
     Timer_FT8 = makeTimer(this, "Timer_FT8", 100);
-    Timer_Hint = makeTimer(this, "Timer_Hint", 1000);
+    Timer_Hint = makeTimer(this, "Timer_Hint", 550, true);
     Timer_Update = makeTimer(this, "Timer_Update", 1500, true);
     Timer_peak_bez_RX = makeTimer(this, "Timer_peak_bez_RX", 1000);
     Timer_Panel10 = makeTimer(this, "Timer_Panel10", 100);
@@ -570,8 +574,12 @@ void TForm1::FormClose()
             Form10->stopFrozenRefresh();
     });
     // 2. (and every other timer that could still touch the port)
-    for (QTimer* t : {Timer_Hint, COMSeeker, Listen, Band_read_delay, Timer_FT8, Timer_disconnect})
+    for (QTimer* t : {Timer_Hint, COMSeeker, Listen, Band_read_delay, Timer_FT8, Timer_disconnect, Timer_Info_Show})
         t->stop();
+    closeStep([this] {
+        hideNotification();
+        VersionCheck->abort();
+    });
     // 3.
     closeStep([this] {
         if (SpeedButton38->isOn())

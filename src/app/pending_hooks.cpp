@@ -8,4 +8,3 @@
 void TForm1::SpeedButton38Click() {}
 void TForm1::DrawEmptySpectrum() {}
 void TForm1::CloseRecordingPlayerWindow() {}
-void TForm1::EggSequenceStep(QWidget*) {}

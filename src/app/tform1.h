@@ -18,6 +18,9 @@ class QMenu;
 class QAction;
 class RadioPort;
 class SpeedButton;
+class UpdateCheck;
+class QSystemTrayIcon;
+class NotificationPopup;
 
 class TForm1 : public QWidget, public Form1Controls
 {
@@ -130,6 +133,32 @@ public:
     void MenuItem28Click();     // stay on top
     // A width item: key 0 returns to the design width.
     void selectWindowWidth(int scaledWidthKey);
+    // update check, Info/Update, receive notification and the game's entrance
+    // (src/app/update_info.cpp, rx_notification.cpp, game_entrance.cpp)
+    void setupUpdateCheck();
+    void setupRxNotification();
+    void setupGameEntrance();
+    void Timer_UpdateTimer();    // once after show: the update check
+    void CheckForUpdate();
+    void MenuItem9Click();       // "Info/Update"
+    void Timer_Info_ShowTimer(); // the notice's way on to Info/Update
+    QTimer* Timer_Info_Show = nullptr;
+    UpdateCheck* VersionCheck = nullptr;
+    void MenuItem1Click();       // "Show/Hide RX Notification"
+    void Timer_HintTimer();      // shows the receive notification
+    void TrayIcon1Click();       // brings the main window back
+    // Hides the tray icon or the popup; also at close.
+    void hideNotification();
+    // Made at the first notification, where the desktop has a tray.
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    // Stands in for the balloon where there is no tray.
+    NotificationPopup* HintPopup = nullptr;
+    QTimer* Timer_TrayHide = nullptr;
+    // The latest notification, for whoever needs to know what was shown.
+    QString LastNotificationTitle;
+    QString LastNotificationText;
+    int NotificationsShown = 0;
+    void Label84Click();         // "Game :)"
 
     // ===================== Radio connection (src/radio) =====================
     RadioPort* Comport2a = nullptr;
@@ -544,6 +573,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void versionReplyArrived(bool ok, const QByteArray& body);
     void buildMenus();
     void buildTimers();
     bool m_closing = false;

@@ -11,6 +11,9 @@ AppFixture::AppFixture()
     m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+    m_hadUpdateUrl = qEnvironmentVariableIsSet("CORVANE_UPDATE_URL");
+    m_oldUpdateUrl = qgetenv("CORVANE_UPDATE_URL");
+    qputenv("CORVANE_UPDATE_URL", QByteArray());
     dialogs::installRecorder(&recorder);
 }
 
@@ -23,6 +26,10 @@ AppFixture::~AppFixture()
         qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (m_hadUpdateUrl)
+        qputenv("CORVANE_UPDATE_URL", m_oldUpdateUrl);
+    else
+        qunsetenv("CORVANE_UPDATE_URL");
 }
 
 QString AppFixture::settingsPath() const { return SettingsStore::filePath(); }

@@ -1,6 +1,8 @@
 #pragma once
 // Starts the whole program (all fourteen windows) against a private settings
-// folder, with message boxes and file dialogs recorded instead of shown.
+// folder, with message boxes, file dialogs and opened web pages recorded
+// instead of shown. The update check asks nobody: its endpoint is empty
+// unless a test points CORVANE_UPDATE_URL at a server of its own.
 
 #include <QTemporaryDir>
 #include <QString>
@@ -33,5 +35,7 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldConfigHome;
     bool m_hadConfigHome = false;
+    QByteArray m_oldUpdateUrl;
+    bool m_hadUpdateUrl = false;
     bool m_running = false;
 };

@@ -1,0 +1,33 @@
+// The game's hidden entrance: the ▼ buttons of the four highest frequency
+// digits clicked in order show "Game :)", which opens the game.
+
+#include "app/guarded.h"
+#include "app/tform1.h"
+#include "app/tform14.h"
+#include "widgets/label.h"
+
+void TForm1::setupGameEntrance()
+{
+    connect(Label84, &Label::clicked, this, guardedSlot([this] { Label84Click(); }));
+}
+
+void TForm1::EggSequenceStep(QWidget* button)
+{
+    if (EggProgress >= 0 && EggProgress < EggSequence.size() && button == EggSequence[EggProgress]) {
+        if (++EggProgress == EggSequence.size()) {
+            Label84->show();
+            EggProgress = 0;
+        }
+        return;
+    }
+    // A wrong click starts over; the first button of the sequence is already
+    // the start of a new attempt.
+    EggProgress = !EggSequence.isEmpty() && button == EggSequence.first() ? 1 : 0;
+}
+
+void TForm1::Label84Click()
+{
+    if (!Form14 || Form14->isVisible() || closing())
+        return;
+    Form14->exec();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The update check: one GET of a small text file whose first line is the
+// newest version number and whose other lines are a notice for the user.
+//
+// The request never blocks the window: it runs in the background with a
+// transfer time-out, and only a complete HTTP 2xx reply of at most
+// MaxReplyBytes counts. Everything else (no network, a refused connection,
+// a TLS failure, a redirect to plain http, a reply too large) ends silently,
+// as a missing update notice is no reason to bother the user.
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace update {
+
+inline constexpr qint64 MaxReplyBytes = 64 * 1024;
+inline constexpr int TransferTimeoutMs = 10000;
+
+// What a newer version's reply announces.
+struct Notice
+{
+    QString version; // line 1 as it stands
+    QString text;    // lines 2.. each followed by CR LF
+};
+
+// Digits with at most one ".", nothing else: no sign, blank, exponent,
+// "nan" or "inf", whatever the user's locale.
+bool isVersionNumber(QStringView text);
+// Versions compare as texts, character by character; a text that begins
+// another is the smaller. For the "d.dd" form this is the numeric order.
+bool isNewer(QStringView version, QStringView programVersion);
+// The reply's lines (CR LF, LF or CR end a line; a final line break makes no
+// empty line of its own).
+QStringList replyLines(const QByteArray& reply);
+// The notice for a reply, or nothing when the reply names no newer version.
+std::optional<Notice> evaluate(const QByteArray& reply, QStringView programVersion);
+
+// An http or https address with a host.
+bool isWebAddress(const QUrl& url);
+// The endpoint to ask: the environment's override when it is set, else the
+// built-in one. Only http and https addresses count; anything else, and an
+// empty text, means no check.
+std::optional<QUrl> endpoint();
+
+} // namespace update
+
+// One request at a time. finished() is always emitted once per started
+// request, from the event loop (never from inside start()).
+class UpdateCheck : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdateCheck(QObject* parent = nullptr);
+    ~UpdateCheck() override;
+
+    // Starts a GET; false (and no signal) when one is running already or
+    // the address is not http(s).
+    bool start(const QUrl& url);
+    bool pending() const { return m_pending; }
+    // Ends a running request; finished() reports it as failed.
+    void abort();
+    void setTransferTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+signals:
+    // ok: an HTTP 2xx reply of at most MaxReplyBytes arrived whole.
+    void finished(bool ok, const QByteArray& body);
+
+private:
+    void onReplyFinished();
+    void onDownloadProgress(qint64 received, qint64 total);
+    void report(bool ok, const QByteArray& body);
+
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    bool m_pending = false;
+    bool m_tooLarge = false;
+    int m_timeoutMs = update::TransferTimeoutMs;
+};
