@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -92,8 +91,7 @@ private slots:
         QCOMPARE(Form1->RxNotification, 1);
         QCOMPARE(Form1->MenuItem1->text(), QStringLiteral("Hide RX Notification"));
         app.stop();
-        QCOMPARE(QSettings(app.settingsPath(), QSettings::IniFormat).value("Notification").toString(),
-                 QStringLiteral("True"));
+        QCOMPARE(app.storedValue("Notification"), QStringLiteral("True"));
         app.start();
         QCOMPARE(Form1->RxNotification, 1);
         Form1->MenuItem1->trigger();

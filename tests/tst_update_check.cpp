@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -105,12 +104,6 @@ struct ModalWatcher
         timer.start();
     }
 };
-
-QString storedValue(const AppFixture& app, const char* name)
-{
-    QSettings s(app.settingsPath(), QSettings::IniFormat);
-    return s.value(QLatin1String(name)).toString();
-}
 
 } // namespace
 
@@ -308,7 +301,7 @@ private slots:
         QCOMPARE(Form1->SkipVersionCheck, 1);
         QVERIFY(!Form7->Check_WF->isChecked());
         app.stop();
-        QCOMPARE(storedValue(app, "Check_Update"), QStringLiteral("1"));
+        QCOMPARE(app.storedValue("Check_Update"), QStringLiteral("1"));
     }
 
     void infoWindowSwitchAndLinks()

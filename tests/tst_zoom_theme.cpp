@@ -97,12 +97,6 @@ QAction* widthItem(int key)
     }
 }
 
-QString storedValue(const AppFixture& app, const char* name)
-{
-    QSettings s(app.settingsPath(), QSettings::IniFormat);
-    return s.value(QLatin1String(name)).toString();
-}
-
 } // namespace
 
 class TestZoomTheme : public QObject
@@ -263,9 +257,9 @@ private slots:
         }
         QCOMPARE(Form1->SkipVersionCheck, 1);
         app.stop();
-        QCOMPARE(storedValue(app, "Scaled"), QStringLiteral("False"));
-        QCOMPARE(storedValue(app, "Scaled_width"), QString::number(key));
-        QCOMPARE(storedValue(app, "Check_Update"), QStringLiteral("1"));
+        QCOMPARE(app.storedValue("Scaled"), QStringLiteral("False"));
+        QCOMPARE(app.storedValue("Scaled_width"), QString::number(key));
+        QCOMPARE(app.storedValue("Check_Update"), QStringLiteral("1"));
     }
 
     void enlargedAtStartAndReducedToTheDesign()
@@ -322,8 +316,8 @@ private slots:
         QVERIFY(Form1->Scaled);
         QCOMPARE(Form1->width(), 1602);
         app.stop();
-        QCOMPARE(storedValue(app, "Scaled_width"), QStringLiteral("1920"));
-        QCOMPARE(storedValue(app, "Scaled"), QStringLiteral("True"));
+        QCOMPARE(app.storedValue("Scaled_width"), QStringLiteral("1920"));
+        QCOMPARE(app.storedValue("Scaled"), QStringLiteral("True"));
     }
 
     void dialogIsZoomedOnceAndRestoredOnReduce()
@@ -383,7 +377,7 @@ private slots:
         QVERIFY(Form1->closing());
         QCOMPARE(Form1->DarkTheme, 0); // nothing changes before the restart
         app.stop();
-        QCOMPARE(storedValue(app, "Theme"), QStringLiteral("Dark"));
+        QCOMPARE(app.storedValue("Theme"), QStringLiteral("Dark"));
 
         app.start();
         QCOMPARE(Form1->DarkTheme, 1);
@@ -393,7 +387,7 @@ private slots:
         QCOMPARE(Form1->Label7->fontColour(), theme::darkLabelColour());
         Form1->MenuItem12->trigger();
         app.stop();
-        QCOMPARE(storedValue(app, "Theme"), QStringLiteral("Light"));
+        QCOMPARE(app.storedValue("Theme"), QStringLiteral("Light"));
         app.start();
         QCOMPARE(Form1->DarkTheme, 0);
         QVERIFY(QApplication::palette().color(QPalette::Window) != util::bgr(0x2A2A2A));
@@ -427,7 +421,7 @@ private slots:
         QCOMPARE(Form1->MenuItem28->text(), QStringLiteral("Enable Stay on Top"));
         Form1->MenuItem28->trigger();
         app.stop();
-        QCOMPARE(storedValue(app, "StayTOP"), QStringLiteral("True"));
+        QCOMPARE(app.storedValue("StayTOP"), QStringLiteral("True"));
     }
 
     void disabledButtonsAndLabelsTakeTheThemeColours()

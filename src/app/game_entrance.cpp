@@ -8,7 +8,7 @@
 
 void TForm1::setupGameEntrance()
 {
-    connect(Label84, &Label::clicked, this, guardedSlot([this] { Label84Click(); }));
+    bindGuarded(this, Label84, &Label::clicked, &TForm1::Label84Click);
 }
 
 void TForm1::EggSequenceStep(QWidget* button)

@@ -18,3 +18,12 @@ auto guardedSlot(F f)
 {
     return [f]() mutable { guarded(f); };
 }
+
+#include <QObject>
+
+// Connects a signal to a handler of `owner` that takes no arguments, guarded.
+template <typename Owner, typename Sender, typename Signal>
+void bindGuarded(Owner* owner, Sender* sender, Signal signal, void (Owner::*handler)())
+{
+    QObject::connect(sender, signal, owner, guardedSlot([owner, handler] { (owner->*handler)(); }));
+}

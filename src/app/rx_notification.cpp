@@ -57,9 +57,9 @@ void TForm1::setupRxNotification()
     Timer_TrayHide->setObjectName(QStringLiteral("Timer_TrayHide"));
     Timer_TrayHide->setInterval(notification::ShownMs);
     Timer_TrayHide->setSingleShot(true);
-    connect(Timer_Hint, &QTimer::timeout, this, guardedSlot([this] { Timer_HintTimer(); }));
-    connect(Timer_TrayHide, &QTimer::timeout, this, guardedSlot([this] { hideNotification(); }));
-    connect(MenuItem1, &QAction::triggered, this, guardedSlot([this] { MenuItem1Click(); }));
+    bindGuarded(this, Timer_Hint, &QTimer::timeout, &TForm1::Timer_HintTimer);
+    bindGuarded(this, Timer_TrayHide, &QTimer::timeout, &TForm1::hideNotification);
+    bindGuarded(this, MenuItem1, &QAction::triggered, &TForm1::MenuItem1Click);
 }
 
 void TForm1::MenuItem1Click()
@@ -92,7 +92,7 @@ void TForm1::Timer_HintTimer()
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     guarded([this] { TrayIcon1Click(); });
             });
-            connect(TrayIcon1, &QSystemTrayIcon::messageClicked, this, guardedSlot([this] { TrayIcon1Click(); }));
+            bindGuarded(this, TrayIcon1, &QSystemTrayIcon::messageClicked, &TForm1::TrayIcon1Click);
         }
         TrayIcon1->show();
         // The title comes from the radio; a balloon's title is never markup.
@@ -104,7 +104,7 @@ void TForm1::Timer_HintTimer()
             // A window of its own, so that it shows while the main window is
             // minimised; it goes with the main window.
             connect(this, &QObject::destroyed, [popup] { delete popup; });
-            connect(HintPopup, &NotificationPopup::clicked, this, guardedSlot([this] { TrayIcon1Click(); }));
+            bindGuarded(this, HintPopup, &NotificationPopup::clicked, &TForm1::TrayIcon1Click);
         }
         HintPopup->showNotification(title, text, this);
     }

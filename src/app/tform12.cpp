@@ -42,8 +42,8 @@ TForm12::TForm12(QWidget* parent) : QDialog(parent)
     Button1 = place(new QPushButton(this), "Button1", -100, -100, 20, 20);
     Button1->setAutoDefault(false);
 
-    connect(Button16, &QPushButton::clicked, this, guardedSlot([this] { Button16Click(); }));
-    connect(Label68, &Label::clicked, this, guardedSlot([this] { Label68Click(); }));
+    bindGuarded(this, Button16, &QPushButton::clicked, &TForm12::Button16Click);
+    bindGuarded(this, Label68, &Label::clicked, &TForm12::Label68Click);
 }
 
 void TForm12::showEvent(QShowEvent* event)

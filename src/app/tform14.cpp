@@ -77,11 +77,11 @@ TForm14::TForm14(QWidget* parent, game::Random random) : QDialog(parent), Game(s
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(game::TickMs);
 
-    connect(Timer1, &QTimer::timeout, this, guardedSlot([this] { Timer1Timer(); }));
-    connect(Image1, &ImageBox::doubleClicked, this, guardedSlot([this] { Image1DblClick(); }));
-    connect(Image1, &ImageBox::clicked, this, guardedSlot([this] { Image1Click(); }));
-    connect(Label76, &Label::clicked, this, guardedSlot([this] { Label76Click(); }));
-    connect(Label79, &Label::clicked, this, guardedSlot([this] { Label79Click(); }));
+    bindGuarded(this, Timer1, &QTimer::timeout, &TForm14::Timer1Timer);
+    bindGuarded(this, Image1, &ImageBox::doubleClicked, &TForm14::Image1DblClick);
+    bindGuarded(this, Image1, &ImageBox::clicked, &TForm14::Image1Click);
+    bindGuarded(this, Label76, &Label::clicked, &TForm14::Label76Click);
+    bindGuarded(this, Label79, &Label::clicked, &TForm14::Label79Click);
     FormCreate();
 }
 

@@ -131,22 +131,19 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent)
                 [this, l](const QPoint& pos) { PopupMenu1->popup(l->mapToGlobal(pos)); });
     }
 
-    const auto bind = [this](auto* sender, auto signal, void (TForm7::*handler)()) {
-        connect(sender, signal, this, guardedSlot([this, handler] { (this->*handler)(); }));
-    };
-    bind(SpeedButton1, &SpeedButton::clicked, &TForm7::SpeedButton1Click);
-    bind(SpeedButton2, &SpeedButton::clicked, &TForm7::SpeedButton2Click);
-    bind(Check_WF, &QCheckBox::toggled, &TForm7::Check_WFChange);
-    bind(Label8, &Label::clicked, &TForm7::Label8Click);
-    bind(Label9, &Label::clicked, &TForm7::Label9Click);
-    bind(Label2, &Label::clicked, &TForm7::Label2Click);
-    bind(MenuItem1, &QAction::triggered, &TForm7::MenuItem1Click);
-    bind(MenuItem2, &QAction::triggered, &TForm7::MenuItem2Click);
-    bind(Label4, &Label::clicked, &TForm7::Label4Click);
-    bind(Label5, &Label::clicked, &TForm7::Label5Click);
-    bind(Label7, &Label::clicked, &TForm7::Label7Click);
-    bind(Image1, &ImageBox::clicked, &TForm7::Label7Click);
-    bind(Label3, &Label::clicked, &TForm7::Label3Click);
+    bindGuarded(this, SpeedButton1, &SpeedButton::clicked, &TForm7::SpeedButton1Click);
+    bindGuarded(this, SpeedButton2, &SpeedButton::clicked, &TForm7::SpeedButton2Click);
+    bindGuarded(this, Check_WF, &QCheckBox::toggled, &TForm7::Check_WFChange);
+    bindGuarded(this, Label8, &Label::clicked, &TForm7::Label8Click);
+    bindGuarded(this, Label9, &Label::clicked, &TForm7::Label9Click);
+    bindGuarded(this, Label2, &Label::clicked, &TForm7::Label2Click);
+    bindGuarded(this, MenuItem1, &QAction::triggered, &TForm7::MenuItem1Click);
+    bindGuarded(this, MenuItem2, &QAction::triggered, &TForm7::MenuItem2Click);
+    bindGuarded(this, Label4, &Label::clicked, &TForm7::Label4Click);
+    bindGuarded(this, Label5, &Label::clicked, &TForm7::Label5Click);
+    bindGuarded(this, Label7, &Label::clicked, &TForm7::Label7Click);
+    bindGuarded(this, Image1, &ImageBox::clicked, &TForm7::Label7Click);
+    bindGuarded(this, Label3, &Label::clicked, &TForm7::Label3Click);
 }
 
 void TForm7::showEvent(QShowEvent* event)

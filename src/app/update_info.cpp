@@ -22,9 +22,9 @@ void TForm1::setupUpdateCheck()
     VersionCheck = new UpdateCheck(this);
     VersionCheck->setObjectName(QStringLiteral("VersionCheck"));
 
-    connect(Timer_Update, &QTimer::timeout, this, guardedSlot([this] { Timer_UpdateTimer(); }));
-    connect(Timer_Info_Show, &QTimer::timeout, this, guardedSlot([this] { Timer_Info_ShowTimer(); }));
-    connect(MenuItem9, &QAction::triggered, this, guardedSlot([this] { MenuItem9Click(); }));
+    bindGuarded(this, Timer_Update, &QTimer::timeout, &TForm1::Timer_UpdateTimer);
+    bindGuarded(this, Timer_Info_Show, &QTimer::timeout, &TForm1::Timer_Info_ShowTimer);
+    bindGuarded(this, MenuItem9, &QAction::triggered, &TForm1::MenuItem9Click);
     connect(VersionCheck, &UpdateCheck::finished, this,
             [this](bool ok, const QByteArray& body) { guarded([&] { versionReplyArrived(ok, body); }); });
 }

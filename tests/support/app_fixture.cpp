@@ -1,6 +1,7 @@
 #include "support/app_fixture.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "app/forms.h"
@@ -39,6 +40,12 @@ void AppFixture::writeSettingsFile(const QString& iniText) const
     QFile f(settingsPath());
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(iniText.toUtf8());
+}
+
+QString AppFixture::storedValue(const char* name) const
+{
+    QSettings s(settingsPath(), QSettings::IniFormat);
+    return s.value(QLatin1String(name)).toString();
 }
 
 void AppFixture::start()

@@ -22,6 +22,8 @@ public:
     QString settingsPath() const;
     // Writes raw INI text as the settings file.
     void writeSettingsFile(const QString& iniText) const;
+    // A value of the settings file as it stands (empty when absent).
+    QString storedValue(const char* name) const;
 
     // Creates Form1..Form14 (Form1's creation reads the settings).
     void start();
