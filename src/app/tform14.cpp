@@ -105,7 +105,10 @@ void TForm14::UpdateMissedLabel()
 void TForm14::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    guarded([this] { FormShow(); });
+    // The window system showing it again (another desktop and back) is no
+    // new game.
+    if (!event->spontaneous())
+        guarded([this] { FormShow(); });
 }
 
 void TForm14::FormShow()
