@@ -3,6 +3,7 @@
 
 #include "radio/delay.h"
 #include "radio/framing.h"
+#include "radio/query_order.h"
 
 #include <QTest>
 #include <QTimer>
@@ -156,6 +157,25 @@ private slots:
         QVERIFY(!cutMemoryReplyArrival(unnamed, none, reply, false));
         QCOMPARE(unnamed, reply);
         QVERIFY(none.isEmpty());
+    }
+
+    void framesAreMatchedToTheirQueries()
+    {
+        polling::QueryOrder order;
+        QCOMPARE(order.answered(0), quint64(0)); // nothing asked yet
+        QCOMPARE(order.sent(0), quint64(1));
+        QCOMPARE(order.sent(140), quint64(2));
+        QCOMPARE(order.answered(150), quint64(1));
+        QCOMPARE(order.sent(280), quint64(3));
+        QCOMPARE(order.answered(300), quint64(2));
+        QCOMPARE(order.answered(400), quint64(3));
+        QCOMPARE(order.answered(410), quint64(0)); // an answer nobody asked for
+        // An answer that never comes is given up, so later frames are not
+        // taken for older queries than they answer.
+        order.sent(1000);                         // 4, lost
+        order.sent(1000 + polling::QueryOrder::LifetimeMs); // 5
+        QCOMPARE(order.answered(1001 + polling::QueryOrder::LifetimeMs), quint64(5));
+        QCOMPARE(order.lastSent(), quint64(5));
     }
 
     void delayPumpsAtItsInterval_data()

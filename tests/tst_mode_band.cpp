@@ -413,6 +413,58 @@ private slots:
         fx.stop();
     }
 
+    // A press right after a band or memory change must not write the
+    // frequency the digits still show from before it.
+    void noFrequencyFromStaleDigits_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QByteArray>("frequencyWritten"); // by the second press; empty: none
+        QTest::addColumn<qint64>("radioHz");
+        QTest::newRow("40m, CW-L at once") << "B_40m" << 50 << "SpeedButton23" << QByteArray() << 7074000LL;
+        QTest::newRow("40m, CW-L a second later")
+            << "B_40m" << 1000 << "SpeedButton23" << QByteArray("FA007074000;") << 7074000LL;
+        QTest::newRow("40m, 1 kHz up at once") << "B_40m" << 50 << "SpeedButton10" << QByteArray() << 7074000LL;
+        QTest::newRow("40m, 1 kHz up a second later")
+            << "B_40m" << 1000 << "SpeedButton10" << QByteArray("FA007075000;") << 7075000LL;
+        QTest::newRow("MEMORY, FM at once") << "Button2" << 100 << "SpeedButton25" << QByteArray() << 145500000LL;
+    }
+
+    void noFrequencyFromStaleDigits()
+    {
+        QFETCH(QString, first);
+        QFETCH(int, gapMs);
+        QFETCH(QString, second);
+        QFETCH(QByteArray, frequencyWritten);
+        QFETCH(qint64, radioHz);
+        SimFixture fx;
+        fx.startProgram(QStringLiteral("Last%20BaudRate=br_38400\n"));
+        QVERIFY(fx.connectAndIdentify());
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("014074000"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->B_40m->isEnabled(), 3000);
+
+        QTest::mouseClick(button(qPrintable(first)), Qt::LeftButton);
+        QTest::qWait(gapMs); // the user's own pace between the two presses
+        const int from = int(fx.radio.log().size());
+        QTest::mouseClick(button(qPrintable(second)), Qt::LeftButton);
+        // The panel follows the radio again.
+        const QString shown = QString::number(radioHz).rightJustified(9, QLatin1Char('0'));
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), shown, 3000);
+        const int settled = fx.waitForCommand("EX141;", int(fx.radio.log().size()));
+        QVERIFY(fx.waitForCommand("EX141;", settled + 1) > settled);
+
+        Commands written;
+        for (const QByteArray& c : fx.radio.loggedCommands().mid(from))
+            if (c.startsWith("FA") && c != "FA;")
+                written << c;
+        QCOMPARE(written, frequencyWritten.isEmpty() ? Commands{} : Commands{frequencyWritten});
+        QCOMPARE(fx.radio.state().current().frequency, radioHz);
+        if (first == QLatin1String("Button2")) // on the channel (a mode change tunes it)
+            QVERIFY(fx.radio.state().memoryMode != radiosim::MemoryMode::Vfo);
+        fx.stop();
+    }
+
     // A band change pending when the user disconnects must not reach the
     // port that is being closed.
     void disconnectCancelsTheBandDelay()

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "panel/form1_controls.h"
+#include "radio/query_order.h"
 
 class QTimer;
 class QMenu;
@@ -214,6 +215,10 @@ public:
     void ListenTimer();               // the poll
     void ComPort2aRxData();           // the receive event
     QByteArray PollQuery() const;
+    // The queries the poll has written, in order, and the one the frame
+    // being decoded answers (0 = unknown).
+    polling::QueryOrder PollQueries;
+    quint64 FrameQuery = 0;
     bool radioNamed() const { return RadioId == QLatin1String("0670") || RadioId == QLatin1String("0570"); }
     // Stores the settings, tells the user and ends the program with a
     // failure code; used when a disconnect fails or hangs.
@@ -485,6 +490,12 @@ public:
     // (src/panel/frequency_digits.cpp). The digits are the program's only
     // copy of the radio's frequency.
     QString displayedFrequency() const;       // the nine digit texts
+    // Stale digits: after a band, VFO, MEMORY or MR CH write the digits show
+    // the old frequency until the decoder shows an FA answer to a query sent
+    // after that write. Meanwhile nothing writes a frequency taken from them.
+    bool FrequencyStale = false;
+    quint64 FrequencyStaleAfter = 0;
+    void markFrequencyStale();
     void setDisplayedFrequency(const QString& nineDigits);
     void SendDisplayedFrequency();            // "FA" + the digits + ";"
     void SetDigitColour(DigitEdit* digit, std::uint32_t bgrColour);

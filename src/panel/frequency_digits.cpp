@@ -121,11 +121,20 @@ void TForm1::SendDisplayedFrequency()
     }
 }
 
+void TForm1::markFrequencyStale()
+{
+    FrequencyStale = true;
+    FrequencyStaleAfter = PollQueries.lastSent();
+}
+
 void TForm1::stepDigit(int position, bool up)
 {
     if (portLeased())
         return;
     PollPause pause(this);
+    // A step from digits that still show the old band would undo the change.
+    if (FrequencyStale)
+        return;
     const auto hz = frequency::parseNineDigits(displayedFrequency());
     if (!hz)
         return;

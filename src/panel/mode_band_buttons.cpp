@@ -73,8 +73,10 @@ void modePress(TForm1* f, const char* objectName)
     if (f->AnswerSlots.size() > decode::SlotSC)
         f->AnswerSlots[decode::SlotSC].clear();
     send(f, command);
-    // The digits echo the radio's FA answers; only nine digits go back out.
-    if (util::isDigits(frequency, 9))
+    // The digits echo the radio's FA answers; only nine digits go back out,
+    // and none that still show the frequency from before a band or memory
+    // change.
+    if (util::isDigits(frequency, 9) && !f->FrequencyStale)
         send(f, "FA" + frequency.toLatin1() + ';');
     resumePoll(f);
 }
@@ -90,6 +92,7 @@ void bandPress(TForm1* f, const char* objectName)
     send(f, row->band);
     if (*row->mode)
         send(f, row->mode);
+    f->markFrequencyStale();
     // The poll resumes from the band delay.
     f->Band_read_delay->start(modeband::BandReadDelayMs);
     if (row->semiRevOff)
@@ -98,14 +101,17 @@ void bandPress(TForm1* f, const char* objectName)
 
 // Scanning and channel steps mean nothing to the radio in VFO mode; the
 // press still pauses the poll, like every other button.
-void memoryOnlyPress(TForm1* f, std::initializer_list<const char*> commands)
+void memoryOnlyPress(TForm1* f, std::initializer_list<const char*> commands, bool marksStale)
 {
     if (!canSend(f))
         return;
     f->Listen->stop();
-    if (memoryMode(f))
+    if (memoryMode(f)) {
         for (const char* c : commands)
             send(f, c);
+        if (marksStale)
+            f->markFrequencyStale();
+    }
     resumePoll(f);
 }
 
@@ -184,6 +190,7 @@ void TForm1::Button6Click()
     if (scanning(this))
         send(this, "SC0;");
     send(this, "VM;");
+    markFrequencyStale();
     resumePoll(this);
 }
 
@@ -194,6 +201,7 @@ void TForm1::Button2Click()
     Listen->stop();
     for (const QByteArray& c : modeband::recallSequence(CurrentMemoryChannel))
         send(this, c);
+    markFrequencyStale();
     resumePoll(this);
 }
 
@@ -211,9 +219,9 @@ void TForm1::Button7Click()
     resumePoll(this);
 }
 
-void TForm1::Button8Click() { memoryOnlyPress(this, {"SC0;"}); }
-void TForm1::Button9Click() { memoryOnlyPress(this, {"CH0;"}); }
-void TForm1::Button10Click() { memoryOnlyPress(this, {"CH1;"}); }
+void TForm1::Button8Click() { memoryOnlyPress(this, {"SC0;"}, false); }
+void TForm1::Button9Click() { memoryOnlyPress(this, {"CH0;"}, true); }
+void TForm1::Button10Click() { memoryOnlyPress(this, {"CH1;"}, true); }
 
 // ------------------------------------------------------------------ wiring
 

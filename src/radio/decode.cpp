@@ -153,6 +153,7 @@ void TForm1::ReadValues()
             WorkFrame = LastReply;
 
         const FrameKind kind = classifyFrame(WorkFrame);
+        FrameQuery = PollQueries.answered(polling::steadyMs());
         if (kind == FrameKind::RadioOff) {
             RadioId = QStringLiteral("1");
             setWindowTitle(QStringLiteral("Corvane (v") + ProgramVersion + QStringLiteral(")")
@@ -174,6 +175,11 @@ void TForm1::ReadValues()
         if (kind == FrameKind::Identification)
             RadioId = identityOf(WorkFrame);
 
+        // While the digits wait for the radio to show a band or memory
+        // change, only this frame's own frequency answer may end the wait,
+        // never one kept from an earlier frame.
+        if (FrequencyStale && AnswerSlots.size() > SlotFA)
+            AnswerSlots[SlotFA].clear();
         SplitReplyIntoSlots(WorkFrame, AnswerSlots);
 
         PowerState = QString::fromLatin1(answerSlot(SlotPS));

@@ -69,6 +69,8 @@ void TForm1::DecodeFrequency()
     }
     const QString text = QString::fromLatin1(fa);
     setDisplayedFrequency(text);
+    if (FrequencyStale && FrameQuery > FrequencyStaleAfter)
+        FrequencyStale = false;
     // Semi-REV only exists on the V/UHF repeater bands.
     if (*frequency::parseNineDigits(text) < 100000000)
         setOn(SpeedButton36, false);

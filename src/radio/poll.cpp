@@ -36,7 +36,8 @@ void TForm1::ListenTimer()
     // A tool in a dialogue with the radio owns the line.
     if (portLeased())
         return;
-    Comport2a->writeCommand(radioNamed() ? PollQuery() : IdentQuery);
+    if (Comport2a->writeCommand(radioNamed() ? PollQuery() : IdentQuery))
+        PollQueries.sent(polling::steadyMs());
 }
 
 void TForm1::ComPort2aRxData()
