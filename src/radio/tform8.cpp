@@ -126,6 +126,7 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent)
         }
     });
     connect(Edit4, &QLineEdit::returnPressed, this, [this] { guarded([&] { SpeedButton8Click(); }); });
+    setupUdpBridge();
 }
 
 TForm8::~TForm8()

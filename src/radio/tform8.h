@@ -14,6 +14,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class QUdpSocket;
+class QNetworkDatagram;
 class Label;
 class SpeedButton;
 
@@ -82,12 +84,26 @@ public:
     // Top of the area kept free for the UDP command bridge.
     static constexpr int UdpAreaTop = 400;
 
+    // UDP command bridge (src/tools/udp_bridge_window.cpp): another program
+    // on this computer reads and sets frequency, mode and PTT through the
+    // panel's own buttons.
+    void SpeedButton6Click();     // "Start UDP" / "Stop UDP"
+    void SpeedButton7Click();     // "Info"
+    void LUDPComponent1Receive(); // answers every waiting datagram
+    QLineEdit* Edit2 = nullptr;   // "Adress"
+    QLineEdit* Edit3 = nullptr;   // "Port"
+    SpeedButton* SpeedButton6 = nullptr;
+    SpeedButton* SpeedButton7 = nullptr;
+    QUdpSocket* LUDPComponent1 = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setupUdpBridge();
+    void answerDatagram(const QNetworkDatagram& datagram);
     void baudItemClicked(int row);
     QLabel* m_hint = nullptr;
     bool m_sending = false;
