@@ -138,7 +138,7 @@ private slots:
         if (verb == Verb::WriteFrequency)
             QCOMPARE(c.digits, detail);
         if (verb == Verb::SetMode)
-            QCOMPARE(QByteArray(1, c.mode->code), detail);
+            QCOMPARE(QByteArray(1, udpbridge::modeCode(*c.mode)), detail);
         if (verb == Verb::Ptt)
             QCOMPARE(c.keyed, detail == "1");
     }

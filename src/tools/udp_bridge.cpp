@@ -4,10 +4,10 @@
 
 namespace udpbridge {
 
-const ModeRow* modeRow(char code)
+const modeband::ModeButtonRow* modeRow(char code)
 {
-    for (const ModeRow& row : ModeTable)
-        if (row.code == code)
+    for (const modeband::ModeButtonRow& row : modeband::ModeButtons)
+        if (modeCode(row) == code)
             return &row;
     return nullptr;
 }
@@ -32,7 +32,7 @@ Command parse(const QByteArray& datagram)
     if (text == "TX1;" || text == "TX0;")
         return {Verb::Ptt, {}, nullptr, text == "TX1;"};
     if (text.size() == 5 && text.startsWith("MD1") && text.endsWith(';')) {
-        if (const ModeRow* row = modeRow(text[3]))
+        if (const modeband::ModeButtonRow* row = modeRow(text[3]))
             return {Verb::SetMode, {}, row, false};
         return {};
     }

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "panel/mode_band_buttons.h"
+
 #include <array>
 #include <optional>
 
@@ -29,27 +31,17 @@ namespace udpbridge {
 // No command is longer than a frequency write.
 inline constexpr int MaxDatagramBytes = 12;
 
-struct ModeRow {
-    char code;          // n of "MD1n;" and of the "MD0n;" answer
-    const char* mode;
-    const char* button; // objectName of the main window's mode button
-};
-
-// In the order the "MD0;" answer looks at the buttons: the last highlighted wins.
-inline constexpr std::array<ModeRow, 10> ModeTable{{
-    {'1', "LSB", "SpeedButton2"},
-    {'2', "USB", "SpeedButton6"},
-    {'8', "DATA-LSB", "SpeedButton61"},
-    {'C', "DATA-USB", "SpeedButton24"},
-    {'4', "FM", "SpeedButton25"},
-    {'5', "AM", "SpeedButton22"},
-    {'7', "CW-L", "SpeedButton23"},
-    {'3', "CW-U", "SpeedButton60"},
-    {'E', "C4FM", "SpeedButton26"},
-    {'A', "DATA-FM", "SpeedButton83"},
+// The "MD0;" answer looks at the mode buttons in this order, and the last
+// highlighted one wins. The character n of "MD0n;" and "MD1n;" is the one of
+// the button's own mode command.
+inline constexpr std::array<const char*, 10> ModeAnswerOrder{{
+    "SpeedButton2", "SpeedButton6", "SpeedButton61", "SpeedButton24", "SpeedButton25",
+    "SpeedButton22", "SpeedButton23", "SpeedButton60", "SpeedButton26", "SpeedButton83",
 }};
 
-const ModeRow* modeRow(char code);
+// The mode button whose command carries this mode character, or nullptr.
+const modeband::ModeButtonRow* modeRow(char code);
+inline char modeCode(const modeband::ModeButtonRow& row) { return row.command[3]; }
 
 enum class Verb {
     None,           // not a command: no answer
@@ -65,7 +57,7 @@ enum class Verb {
 struct Command {
     Verb verb = Verb::None;
     QByteArray digits;
-    const ModeRow* mode = nullptr;
+    const modeband::ModeButtonRow* mode = nullptr;
     bool keyed = false;
 };
 
@@ -76,9 +68,9 @@ template <typename IsHighlighted>
 char modeAnswer(IsHighlighted isHighlighted)
 {
     char code = '1';
-    for (const ModeRow& row : ModeTable)
-        if (isHighlighted(row.button))
-            code = row.code;
+    for (const char* button : ModeAnswerOrder)
+        if (isHighlighted(button))
+            code = modeband::modeCommand(QLatin1String(button)).at(3);
     return code;
 }
 

@@ -187,7 +187,7 @@ void TForm8::answerDatagram(const QNetworkDatagram& datagram)
         if (!mayAct)
             return;
         pressModeButton(f, command.mode->button);
-        reply(QByteArray("MD1") + command.mode->code + ';');
+        reply(QByteArray("MD1") + udpbridge::modeCode(*command.mode) + ';');
         return;
     case Verb::Ptt:
         if (!mayAct)
