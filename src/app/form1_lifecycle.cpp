@@ -98,6 +98,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupUpdateCheck();
     setupRxNotification();
     setupGameEntrance();
+    setupAudio();
     FormCreate();
 }
 
@@ -580,11 +581,8 @@ void TForm1::FormClose()
         hideNotification();
         VersionCheck->abort();
     });
-    // 3.
-    closeStep([this] {
-        if (SpeedButton38->isOn())
-            SpeedButton38Click();
-    });
+    // 3. Audio goes off even while a memory transfer shows its progress.
+    closeStep([this] { ShutDownAudio(); });
     // 4. A failure is told only after the radio has been released and the
     // port closed: nothing may wait for the user before that.
     bool settingsSaved = true;

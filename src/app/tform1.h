@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 
 #include "panel/form1_controls.h"
+#include "platform/portaudio_api.h"
 #include "radio/query_order.h"
 
 class QTimer;
@@ -22,6 +24,9 @@ class SpeedButton;
 class UpdateCheck;
 class QSystemTrayIcon;
 class NotificationPopup;
+namespace soundserver {
+class CaptureVolume;
+}
 
 class TForm1 : public QWidget, public Form1Controls
 {
@@ -114,7 +119,8 @@ public:
     int EqPresetIndex = 0;
     int DtmfDeviceIndex = 0;
     QString DtmfDeviceName;
-    int MonitorMuted = 0;
+    // Read by the monitor's audio thread.
+    std::atomic<int> MonitorMuted{0};
     int WaterfallEnabled = 0;
     int LinearScale = 0;
     int FilledSpectrum = 0;
@@ -575,9 +581,54 @@ public:
 
     // ===================== Later subsystems =====================
     // (memory, tools, audio): added below this line
-    void SpeedButton38Click(); // audio on/off
     void DrawEmptySpectrum();
     void CloseRecordingPlayerWindow();
+
+    // ===================== Audio (src/audio) =====================
+    // Engines, audio on/off, monitor, mute and capture volume
+    // (src/audio/audio_switch.cpp). "Audio on" is the look of SpeedButton38.
+    void setupAudio();
+    void SpeedButton38Click();   // "Audio": on / off
+    void SpeedButton57Click();   // monitor mute
+    void Cont5ChangeValue();     // capture volume
+    void MenuItem11Click();      // "Audio settings": the Audio config window
+    void SpeedButton33Click();   // "Audio config" (hidden): the same
+    void Audio_TimerTimer() {}
+    void Audio_BassTimer() {}
+    // The close sequence: audio off whatever else runs (a memory transfer too).
+    void ShutDownAudio();
+    // The monitor's PortAudio (PortAudioLib) and AudioLib. Loading shows its
+    // own messages; false when the library is not usable.
+    bool LoadPortAudio();
+    void UnloadPortAudio();
+    bool LoadBass();
+    void UnloadBass();
+    // Master volume of the default recording device, 0..1; -1.0 when it
+    // cannot be read. Setting never blocks the window.
+    void SetCaptureVolume(double level);
+    double GetCaptureVolume();
+    // Ends REC mode and finishes an open recording: the REC button's
+    // switch-off, also while a memory transfer runs (audio off at close).
+    void StopRecMode();
+    pa::Api PortAudioLib;
+    pa::PaStream* MonitorStream = nullptr;
+    int MonitorStreamOpen = 0;
+    std::uint32_t BassRecordChannel = 0;
+    QString AudioDeviceName;
+    int DtmfBassDevice = 1;
+    int DtmfMode = 0;
+    int SpectrumLive = 0;
+    soundserver::CaptureVolume* CaptureVolumeSetter = nullptr;
+    // A press of the Audio button while its handler runs (from the message
+    // processing inside it) is not run inside it: it asks for audio off,
+    // which the running handler carries out before it returns.
+    bool AudioSwitchRunning = false;
+    bool AudioOffRequested = false;
+    void runAudioSwitch(bool on);
+    void switchAudioOn();
+    void switchAudioOff();
+    void startMonitor();
+    void stopMonitor();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

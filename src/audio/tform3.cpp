@@ -1,10 +1,214 @@
 #include "audio/tform3.h"
 
+#include <QListWidget>
+#include <QTimer>
+
+#include "app/guarded.h"
+#include "app/tform1.h"
+#include "app/theme.h"
+#include "audio/audio_devices.h"
+#include "platform/audio_lib.h"
+#include "platform/sound_server.h"
+#include "radio/delay.h"
+#include "widgets/label.h"
+#include "widgets/place.h"
+#include "widgets/speed_button.h"
+
 TForm3* Form3 = nullptr;
+
+namespace {
+
+QStringList entries(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+void selectFirst(QListWidget* list)
+{
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+QString selectedText(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+SpeedButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint, int x, int y,
+                    int width)
+{
+    auto* b = place(new SpeedButton(caption, parent), name, x, y, width, 26);
+    b->setFlat(false);
+    b->setToolTip(hint);
+    return b;
+}
+
+QListWidget* deviceList(QWidget* parent, const char* name, int x, int y, int height)
+{
+    auto* l = place(new QListWidget(parent), name, x, y, 352, height);
+    l->setToolTip(QStringLiteral("Double click to set device"));
+    return l;
+}
+
+} // namespace
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Audio config"));
-    resize(390, 300);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(368, 432);
+
+    Label17 = place(new Label(QStringLiteral("Input devices"), this), "Label17", 8, 6, 352, 18);
+    ListBox1 = deviceList(this, "ListBox1", 8, 24, 86);
+    SpeedButton6 = button(this, "SpeedButton6", QStringLiteral("Set input device"),
+                          QStringLiteral("Set the device for listening in program"), 8, 114, 170);
+    Label18 = place(new Label(QStringLiteral("Output devices"), this), "Label18", 8, 146, 352, 18);
+    ListBox5 = deviceList(this, "ListBox5", 8, 164, 86);
+    SpeedButton7 = button(this, "SpeedButton7", QStringLiteral("Set output device"),
+                          QStringLiteral("Set the default device for sound from program"), 8, 254, 170);
+    Label19 = place(new Label(QStringLiteral("DTMF/Play output devices"), this), "Label19", 8, 286, 352, 18);
+    ListBox6 = deviceList(this, "ListBox6", 8, 304, 86);
+    SpeedButton8 = button(this, "SpeedButton8", QStringLiteral("Set DTMF output device"),
+                          QStringLiteral("Set DTMF output device"), 8, 396, 170);
+    SpeedButton5 = button(this, "SpeedButton5", QStringLiteral("Close"), QString(), 280, 396, 80);
+
+    // Kept beside the window, where nobody sees them.
+    ListBox3 = place(new QListWidget(this), "ListBox3", 400, 24, 120, 80);
+    ListBox4 = place(new QListWidget(this), "ListBox4", 400, 164, 120, 80);
+    ListBox2 = place(new QListWidget(this), "ListBox2", 400, 304, 120, 80);
+    Label20 = place(new Label(QStringLiteral("All devices"), this), "Label20", 400, 286, 120, 18);
+    Label21 = place(new Label(QStringLiteral("Output devices"), this), "Label21", 400, 146, 120, 18);
+    Label22 = place(new Label(QStringLiteral("Input devices"), this), "Label22", 400, 6, 120, 18);
+
+    Timer_odswiez_liste = new QTimer(this);
+    Timer_odswiez_liste->setObjectName(QStringLiteral("Timer_odswiez_liste"));
+    Timer_odswiez_liste->setInterval(2000);
+
+    const auto bind = [this](auto* sender, auto signal, void (TForm3::*handler)()) {
+        connect(sender, signal, this, guardedSlot([this, handler] { (this->*handler)(); }));
+    };
+    bind(SpeedButton5, &SpeedButton::clicked, &TForm3::SpeedButton5Click);
+    bind(SpeedButton6, &SpeedButton::clicked, &TForm3::SpeedButton6Click);
+    bind(SpeedButton7, &SpeedButton::clicked, &TForm3::SpeedButton7Click);
+    bind(SpeedButton8, &SpeedButton::clicked, &TForm3::SpeedButton8Click);
+    bind(ListBox1, &QListWidget::itemDoubleClicked, &TForm3::ListBox1DblClick);
+    bind(ListBox5, &QListWidget::itemDoubleClicked, &TForm3::ListBox5DblClick);
+    bind(ListBox6, &QListWidget::itemClicked, &TForm3::ListBox6Click);
+    bind(ListBox6, &QListWidget::itemDoubleClicked, &TForm3::ListBox6DblClick);
+    bind(Timer_odswiez_liste, &QTimer::timeout, &TForm3::Timer_odswiez_listeTimer);
+    FormCreate();
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    guarded([this] { FormShow(); });
+}
+
+void TForm3::done(int result)
+{
+    guarded([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void TForm3::FormShow()
+{
+    ApplyLabelTheme(this);
+    FillAudioDeviceLists();
+    selectFirst(ListBox1);
+    selectFirst(ListBox5);
+    selectDtmfEntry();
+    Timer_odswiez_liste->start();
+}
+
+void TForm3::FormClose() { Timer_odswiez_liste->stop(); }
+
+void TForm3::SpeedButton5Click() { close(); }
+
+void TForm3::readDevices(QListWidget* outputs, QListWidget* inputs, bool silent)
+{
+    // The lists are read with audio off, so the library is loaded just for
+    // them; one that audio holds loaded is left loaded.
+    const bool wasLoaded = AudioLib::isLoaded();
+    const bool loaded = silent ? AudioLib::load() == AudioLib::LoadResult::Loaded : Form1 && Form1->LoadBass();
+    AudioLib::DeviceInfo info;
+    outputs->clear();
+    for (int n = 1; loaded && AudioLib::GetDeviceInfo(n, &info); ++n)
+        outputs->addItem(info.name);
+    inputs->clear();
+    for (int n = 0; loaded && AudioLib::RecordGetDeviceInfo(n, &info); ++n)
+        inputs->addItem(info.name);
+    if (!wasLoaded)
+        AudioLib::unload();
+}
+
+void TForm3::FillAudioDeviceLists()
+{
+    readDevices(ListBox5, ListBox1, false);
+    ListBox6->clear();
+    for (int i = 0; i < ListBox5->count(); ++i)
+        ListBox6->addItem(ListBox5->item(i)->text());
+}
+
+void TForm3::FillHiddenDeviceLists() { readDevices(ListBox4, ListBox3, true); }
+
+void TForm3::Timer_odswiez_listeTimer()
+{
+    FillHiddenDeviceLists();
+    const QStringList inputs = entries(ListBox3);
+    if (inputs != entries(ListBox1)) {
+        ListBox1->clear();
+        ListBox1->addItems(inputs);
+        selectFirst(ListBox1);
+    }
+    const QStringList outputs = entries(ListBox4);
+    if (outputs != entries(ListBox5)) {
+        ListBox5->clear();
+        ListBox5->addItems(outputs);
+        ListBox6->clear();
+        ListBox6->addItems(outputs);
+        selectFirst(ListBox5);
+        selectDtmfEntry();
+    }
+}
+
+void TForm3::selectDtmfEntry()
+{
+    if (!Form1)
+        return;
+    const audio::DtmfSelection s = audio::chooseDtmfEntry(entries(ListBox6), Form1->DtmfDeviceName,
+                                                          Form1->DtmfDeviceIndex);
+    if (s.row < 0)
+        return;
+    ListBox6->setCurrentRow(s.row);
+    Form1->DtmfDeviceIndex = s.index;
+}
+
+void TForm3::SpeedButton8Click()
+{
+    if (!Form1 || selectedText(ListBox6).isEmpty())
+        return;
+    Form1->DtmfDeviceIndex = ListBox6->currentRow();
+    Form1->DtmfDeviceName = ListBox6->currentItem()->text();
+}
+
+void TForm3::SpeedButton6Click()
+{
+    const auto name = soundserver::entryServerName(selectedText(ListBox1));
+    if (name && soundserver::setDefaultSource(*name))
+        DelayWithMessages(1000, ToolPumpMs);
+}
+
+void TForm3::SpeedButton7Click()
+{
+    const auto name = soundserver::entryServerName(selectedText(ListBox5));
+    if (name && soundserver::setDefaultSink(*name))
+        DelayWithMessages(1000, ToolPumpMs);
 }

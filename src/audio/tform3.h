@@ -1,12 +1,70 @@
 #pragma once
+// The "Audio config" window: the sound server's recording and playback
+// devices, making one of them the server's default, and the choice of the
+// output device for DTMF tones. It opens only with audio off (its openers
+// switch audio off first) and is modal; while it is shown its lists follow
+// devices that come and go.
+
 #include <QDialog>
 
-// Audio configuration
+class QListWidget;
+class QTimer;
+class Label;
+class SpeedButton;
+
 class TForm3 : public QDialog
 {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
+
+    void FormCreate() {}
+    void FormShow();
+    void FormClose();
+    void SpeedButton5Click();  // "Close"
+    void SpeedButton6Click();  // "Set input device"
+    void SpeedButton7Click();  // "Set output device"
+    void SpeedButton8Click();  // "Set DTMF output device"
+    void ListBox1DblClick() { SpeedButton6Click(); }
+    void ListBox5DblClick() { SpeedButton7Click(); }
+    void ListBox6Click() { SpeedButton8Click(); }
+    void ListBox6DblClick() { SpeedButton8Click(); }
+    void Timer_odswiez_listeTimer();
+    // Fill the visible lists, or the hidden ones that detect a change.
+    void FillAudioDeviceLists();
+    void FillHiddenDeviceLists();
+
+    Label* Label17 = nullptr;           // "Input devices"
+    QListWidget* ListBox1 = nullptr;
+    SpeedButton* SpeedButton6 = nullptr;
+    Label* Label18 = nullptr;           // "Output devices"
+    QListWidget* ListBox5 = nullptr;
+    SpeedButton* SpeedButton7 = nullptr;
+    Label* Label19 = nullptr;           // "DTMF/Play output devices"
+    QListWidget* ListBox6 = nullptr;
+    SpeedButton* SpeedButton8 = nullptr;
+    SpeedButton* SpeedButton5 = nullptr;
+    // Outside the visible area.
+    QListWidget* ListBox3 = nullptr;    // fresh recording devices
+    QListWidget* ListBox4 = nullptr;    // fresh output devices
+    QListWidget* ListBox2 = nullptr;
+    Label* Label20 = nullptr;
+    Label* Label21 = nullptr;
+    Label* Label22 = nullptr;
+    QTimer* Timer_odswiez_liste = nullptr;
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Selects the DTMF entry of ListBox6 by the stored name or position.
+    void selectDtmfEntry();
+    // Reads both device lists into `outputs` and `inputs`; silent keeps a
+    // failing load from showing a message on every refresh.
+    void readDevices(QListWidget* outputs, QListWidget* inputs, bool silent);
 };
 
 extern TForm3* Form3;

@@ -1,0 +1,32 @@
+#pragma once
+// The RX monitor: one duplex PortAudio stream that passes the received audio
+// (the default recording device) straight to the default playback device and
+// hands every input block to the WAV recording.
+//
+// Everything here that runs on the audio thread reads only atomics and never
+// blocks, waits or allocates.
+
+#include <QString>
+#include <atomic>
+
+#include "platform/portaudio_api.h"
+
+namespace audio {
+
+// The library file the monitor loads; tests name a missing one.
+QString portAudioFileName();
+void setPortAudioFileName(const QString& fileName);
+
+// The stream's callback. Its user data is the main window's MonitorMuted
+// flag: while it is set the output is silence. A missing input block counts
+// as silence. Always continues.
+int MonitorCallback(const void* input, void* output, unsigned long frameCount,
+                    const pa::PaStreamCallbackTimeInfo* timeInfo, pa::PaStreamCallbackFlags statusFlags,
+                    void* userData);
+
+// Called by MonitorCallback with every input block, muted or not; input is
+// nullptr for a block of silence. Runs on the audio thread: it must never
+// block, wait or allocate.
+void MonitorRecordingHook(const float* input, unsigned long frames) noexcept;
+
+} // namespace audio

@@ -1,0 +1,66 @@
+#include "platform/portaudio_api.h"
+
+#include <QByteArray>
+#include <dlfcn.h>
+
+namespace pa {
+
+namespace {
+
+template <typename Fn>
+bool resolve(void* handle, const char* name, Fn& fn)
+{
+    fn = reinterpret_cast<Fn>(dlsym(handle, name));
+    return fn != nullptr;
+}
+
+} // namespace
+
+LoadResult load(const QString& fileName, Api& api)
+{
+    api = Api{};
+    void* handle = dlopen(fileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return LoadResult::FileMissing;
+    Api found;
+    found.handle = handle;
+    // Every name is looked up, so a missing one leaves no half-filled table.
+    bool all = resolve(handle, "Pa_Initialize", found.Pa_Initialize);
+    all = resolve(handle, "Pa_Terminate", found.Pa_Terminate) && all;
+    all = resolve(handle, "Pa_GetDeviceCount", found.Pa_GetDeviceCount) && all;
+    all = resolve(handle, "Pa_GetDeviceInfo", found.Pa_GetDeviceInfo) && all;
+    all = resolve(handle, "Pa_OpenDefaultStream", found.Pa_OpenDefaultStream) && all;
+    all = resolve(handle, "Pa_StartStream", found.Pa_StartStream) && all;
+    all = resolve(handle, "Pa_StopStream", found.Pa_StopStream) && all;
+    all = resolve(handle, "Pa_CloseStream", found.Pa_CloseStream) && all;
+    resolve(handle, "Pa_OpenStream", found.Pa_OpenStream);
+    if (!all) {
+        dlclose(handle);
+        return LoadResult::NameMissing;
+    }
+    api = found;
+    return LoadResult::Loaded;
+}
+
+void unload(Api& api)
+{
+    if (api.handle)
+        dlclose(api.handle);
+    api = Api{};
+}
+
+void forbidJackServerStart()
+{
+    // Set once: other threads of the sound libraries may read the environment.
+    if (qgetenv("JACK_NO_START_SERVER") != "1")
+        qputenv("JACK_NO_START_SERVER", "1");
+}
+
+QByteArray pulseDeviceString(const QString& pulseName)
+{
+    if (pulseName.isEmpty())
+        return QByteArrayLiteral("pulse");
+    return QByteArrayLiteral("pulse:DEVICE=") + pulseName.toUtf8();
+}
+
+} // namespace pa

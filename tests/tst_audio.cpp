@@ -1,0 +1,304 @@
+// The Audio button and what hangs on it, against a private sound server: the
+// RX monitor with its mute, the capture volume, the failures and their
+// messages, audio off from the radio and at close, and the Audio config window.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QScopeGuard>
+
+#include "app/forms.h"
+#include "app/tform1.h"
+#include "audio/monitor.h"
+#include "audio/tform3.h"
+#include "platform/audio_lib.h"
+#include "platform/sound_server.h"
+#include "support/app_fixture.h"
+#include "support/sim_fixture.h"
+#include "support/sound_server_fixture.h"
+#include "widgets/fluent_slider.h"
+#include "widgets/label.h"
+#include "widgets/speed_button.h"
+
+namespace {
+
+QStringList entries(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+bool audioOn() { return Form1->SpeedButton38->isOn(); }
+
+// Nothing of either engine is left running or loaded.
+bool enginesOff()
+{
+    return Form1->MonitorStreamOpen == 0 && !Form1->PortAudioLib.handle && !AudioLib::isLoaded()
+        && Form1->BassRecordChannel == 0 && !Form1->Timer_audio->isActive();
+}
+
+// Runs a stretch of code with PULSE_SERVER pointing elsewhere.
+struct ServerAddress
+{
+    explicit ServerAddress(const QByteArray& address) : old(qgetenv("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", address);
+    }
+    ~ServerAddress() { qputenv("PULSE_SERVER", old); }
+    QByteArray old;
+};
+
+} // namespace
+
+class TestAudio : public QObject
+{
+    Q_OBJECT
+
+    SoundServerFixture server;
+
+    double serverCaptureVolume()
+    {
+        Form1->CaptureVolumeSetter->flush();
+        return soundserver::readCaptureVolume();
+    }
+
+private slots:
+    void initTestCase() { server.start(); }
+
+    void monitorPassesReceivedAudioAndMutes()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        // The capture volume scales what is captured: 75 % is 0.75³ of full scale.
+        QVERIFY(server.pactl({"set-source-volume", "@DEFAULT_SOURCE@", "75%"}));
+        const double passed = 0.5 * 0.75 * 0.75 * 0.75;
+        AppFixture app;
+        app.start();
+        Form1->SpeedButton38Click();
+        QVERIFY(audioOn());
+        QVERIFY(app.recorder.shown.isEmpty());
+        QCOMPARE(Form1->MonitorStreamOpen, 1);
+        QVERIFY(Form1->BassRecordChannel != 0);
+        QVERIFY(Form1->Timer_audio->isActive());
+        QCOMPARE(Form1->AudioDeviceName, QStringLiteral("No sound"));
+        QVERIFY(Form1->Cont5->isEnabled() && Form1->SpeedButton55->isEnabled() && Form1->SpeedButton56->isEnabled());
+        QCOMPARE(Form1->SpeedButton56->text(), QStringLiteral("■"));
+        QCOMPARE(Form1->SpectrumLive, 1);
+
+        SoundServerFixture::Recording speaker(QStringLiteral("spk.monitor"));
+        const auto tone = server.play(QStringLiteral("rx"), {{1000.0, 0.5}}, 60000);
+        QVERIFY(tone);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(1000, 200) - passed) < 0.03, 2000);
+
+        Form1->SpeedButton57Click();
+        QCOMPARE(Form1->SpeedButton57->text(), QStringLiteral("🔈⨯"));
+        QCOMPARE(Form1->MonitorMuted.load(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(1000, 200) < 0.01, 3000);
+        Form1->SpeedButton57Click();
+        QCOMPARE(Form1->SpeedButton57->text(), QStringLiteral("🔈"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(1000, 200) - passed) < 0.03, 3000);
+
+        Form1->SpeedButton38Click();
+        QVERIFY(!audioOn());
+        QVERIFY(enginesOff());
+        QVERIFY(!Form1->Cont5->isEnabled() && !Form1->SpeedButton55->isEnabled()
+                && !Form1->SpeedButton56->isEnabled());
+        QCOMPARE(Form1->SpeedButton56->text(), QStringLiteral("▶"));
+        QCOMPARE(Form1->SpectrumLive, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(1000, 200) < 0.01, 3000);
+        QVERIFY(app.recorder.shown.isEmpty());
+    }
+
+    void captureVolume_data()
+    {
+        QTest::addColumn<int>("sliderBefore");
+        QTest::addColumn<int>("serverPercent");
+        QTest::addColumn<int>("slider");
+        QTest::newRow("above the slider's range") << 37 << 90 << 75;
+        // The slider already shows 75: no change event, yet the server must follow.
+        QTest::newRow("above the range, slider at its top") << 75 << 90 << 75;
+        QTest::newRow("inside the range") << 37 << 20 << 20;
+    }
+    void captureVolume()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        QFETCH(int, sliderBefore);
+        QFETCH(int, serverPercent);
+        QFETCH(int, slider);
+        AppFixture app;
+        app.start();
+        Form1->Cont5->setValue(sliderBefore);
+        Form1->CaptureVolumeSetter->flush();
+        QVERIFY(server.pactl({"set-source-volume", "@DEFAULT_SOURCE@", QString::number(serverPercent) + "%"}));
+
+        Form1->SpeedButton38Click();
+        QCOMPARE(Form1->Cont5->value(), slider);
+        QCOMPARE(Form1->Label64->text(), QString::number(slider) + "%");
+        QCOMPARE(serverCaptureVolume(), slider / 100.0);
+
+        Form1->Cont5->setValue(20);
+        QCOMPARE(Form1->Label64->text(), QStringLiteral("20%"));
+        QCOMPARE(serverCaptureVolume(), 0.20);
+    }
+
+    void noSoundServer()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        ServerAddress nowhere("unix:/nonexistent");
+        AppFixture app;
+        app.start();
+        Form1->SpeedButton38Click();
+        QCOMPARE(app.recorder.shown,
+                 (QStringList{"Failed to open the audio stream.", "Check audio settings"}));
+        // What went before the failure stays done: the button shows on.
+        QVERIFY(audioOn());
+        QCOMPARE(Form1->Cont5->value(), 37);
+        Form1->SpeedButton38Click();
+        QVERIFY(!audioOn());
+        QVERIFY(enginesOff());
+        QCOMPARE(app.recorder.shown.size(), 2);
+    }
+
+    void missingPortAudioLeavesTheCapture()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        const QString real = audio::portAudioFileName();
+        audio::setPortAudioFileName(QStringLiteral("libportaudio-missing.so.2"));
+        const auto restore = qScopeGuard([&] { audio::setPortAudioFileName(real); });
+        AppFixture app;
+        app.start();
+        Form1->SpeedButton38Click();
+        QCOMPARE(app.recorder.shown, (QStringList{"Unable to load the \"libportaudio-missing.so.2\" library.",
+                                                  "Failed to initialize libportaudio-missing.so.2."}));
+        QVERIFY(audioOn());
+        QCOMPARE(Form1->MonitorStreamOpen, 0);
+        QVERIFY(Form1->BassRecordChannel != 0);
+        QVERIFY(Form1->Timer_audio->isActive());
+        Form1->SpeedButton38Click();
+        QVERIFY(enginesOff());
+        QCOMPARE(app.recorder.shown.size(), 2);
+    }
+
+    void pressDuringSwitchOn_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("Audio pressed again") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void pressDuringSwitchOn()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        QFETCH(bool, closeWindow);
+        AppFixture app;
+        app.start();
+        // Runs inside the handler's own message processing.
+        QTimer::singleShot(0, Form1, [closeWindow] {
+            if (closeWindow)
+                Form1->FormClose();
+            else
+                Form1->SpeedButton38Click();
+        });
+        Form1->SpeedButton38Click();
+        QVERIFY(!audioOn());
+        QVERIFY(enginesOff());
+        QVERIFY(app.recorder.shown.isEmpty());
+        if (!closeWindow) {
+            Form1->SpeedButton38Click();
+            QVERIFY(audioOn());
+            QCOMPARE(Form1->MonitorStreamOpen, 1);
+        }
+    }
+
+    void memoryTransferBlocksTheButtonsButNotClose()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        AppFixture app;
+        app.start();
+        Form1->SpeedButton38Click();
+        QCOMPARE(Form1->MonitorStreamOpen, 1);
+        Form1->Memory_progress->show();
+        Form1->SpeedButton38Click();
+        Form1->SpeedButton57Click();
+        QVERIFY(audioOn());
+        QCOMPARE(Form1->MonitorStreamOpen, 1);
+        QCOMPARE(Form1->SpeedButton57->text(), QStringLiteral("🔈"));
+
+        app.stop();
+        QVERIFY(!AudioLib::isLoaded());
+        // Neither the monitor nor the capture records any more.
+        QTRY_COMPARE(server.pactl({"list", "short", "source-outputs"}).value_or("?").trimmed(), QByteArray());
+    }
+
+    void radioSwitchedOffEndsAudio()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        SimFixture fx;
+        fx.startProgram();
+        QVERIFY(fx.connectAndIdentify());
+        Form1->SpeedButton38Click();
+        QCOMPARE(Form1->MonitorStreamOpen, 1);
+        fx.radio.setPower(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!audioOn(), 5000);
+        QVERIFY(enginesOff());
+    }
+
+    void audioConfigWindow()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        AppFixture app;
+        app.start();
+        // Stored by name and by a position that no longer matches it.
+        Form1->DtmfDeviceName = QStringLiteral("Radio-TX (trx)");
+        Form1->DtmfDeviceIndex = 0;
+        Form1->SpeedButton38Click();
+        int module = -1;
+        const auto cleanUp = qScopeGuard([&] {
+            server.pactl({"set-default-sink", "spk"});
+            if (module >= 0)
+                server.pactl({"unload-module", QString::number(module)});
+        });
+
+        bool checked = false;
+        QTimer::singleShot(0, Form3, [&] {
+            const auto closeAtEnd = qScopeGuard([] { Form3->close(); });
+            QVERIFY(Form3->isVisible());
+            QVERIFY(!audioOn()); // the opener switched audio off first
+            QVERIFY(!AudioLib::isLoaded());
+            QCOMPARE(entries(Form3->ListBox5), (QStringList{"Radio-RX (rx)", "Speaker (spk)", "Radio-TX (trx)"}));
+            QCOMPARE(entries(Form3->ListBox6), entries(Form3->ListBox5));
+            QVERIFY(entries(Form3->ListBox1).contains(QStringLiteral("Monitor of Radio-RX (rx.monitor)")));
+            QCOMPARE(Form3->ListBox1->currentRow(), 0);
+            QCOMPARE(Form3->ListBox5->currentRow(), 0);
+            QCOMPARE(Form3->ListBox6->currentRow(), 2);
+            QCOMPARE(Form1->DtmfDeviceIndex, 2);
+
+            module = server.loadNullSink(QStringLiteral("extra"), QStringLiteral("Extra-Sink"));
+            QVERIFY(module >= 0);
+            QTRY_COMPARE_WITH_TIMEOUT(Form3->ListBox5->count(), 4, 5000);
+            QCOMPARE(Form3->ListBox5->item(3)->text(), QStringLiteral("Extra-Sink (extra)"));
+            QCOMPARE(Form3->ListBox6->count(), 4);
+            QCOMPARE(Form3->ListBox6->currentItem()->text(), QStringLiteral("Radio-TX (trx)"));
+
+            Form3->ListBox5->setCurrentRow(3);
+            Form3->SpeedButton7Click();
+            QTRY_COMPARE(server.defaultSink(), QStringLiteral("extra"));
+
+            Form3->ListBox6->setCurrentRow(1);
+            Form3->SpeedButton8Click();
+            QCOMPARE(Form1->DtmfDeviceIndex, 1);
+            QCOMPARE(Form1->DtmfDeviceName, QStringLiteral("Speaker (spk)"));
+            checked = true;
+        });
+        Form1->MenuItem11Click();
+        QVERIFY(checked);
+        QVERIFY(!Form3->Timer_odswiez_liste->isActive());
+        QVERIFY(!audioOn());
+        QVERIFY(!AudioLib::isLoaded());
+    }
+};
+
+QTEST_MAIN(TestAudio)
+#include "tst_audio.moc"
