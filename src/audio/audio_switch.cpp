@@ -41,7 +41,6 @@ struct AudioError : std::runtime_error
 };
 
 constexpr std::uint32_t CaptureRate = 22050;
-constexpr double MonitorRate = 44100.0;
 const QString Unmuted = QStringLiteral("🔈");
 const QString Muted = QStringLiteral("🔈⨯");
 
@@ -180,11 +179,7 @@ void TForm1::startMonitor()
         return;
     }
     pa::PaStream* stream = nullptr;
-    // Frames per buffer left to PortAudio: two frames a call cost a fifth of
-    // a core and lose frames through the sound server.
-    if (PortAudioLib.Pa_OpenDefaultStream(&stream, 1, 1, pa::paFloat32, MonitorRate, pa::paFramesPerBufferUnspecified,
-                                          audio::MonitorCallback, &MonitorMuted)
-        != pa::paNoError) {
+    if (audio::openMonitorStream(PortAudioLib, &stream, &MonitorMuted) != pa::paNoError) {
         PortAudioLib.Pa_Terminate();
         UnloadPortAudio();
         dialogs::showError(QStringLiteral("Failed to open the audio stream."), this);

@@ -7,6 +7,13 @@ namespace audio {
 
 namespace {
 
+constexpr double Rate = 44100.0;
+// The two devices run on their own clocks; with the few milliseconds of
+// buffer that a default stream asks for, a duplex stream through the sound
+// server's ALSA plugin now and then falls into polling without pause (half a
+// core and more). A fifth of a second of buffer has not done so.
+constexpr double MonitorLatencyS = 0.2;
+
 QString& fileName()
 {
     static QString name = QStringLiteral("libportaudio.so.2");
@@ -18,6 +25,19 @@ QString& fileName()
 QString portAudioFileName() { return fileName(); }
 
 void setPortAudioFileName(const QString& name) { fileName() = name; }
+
+pa::PaError openMonitorStream(const pa::Api& api, pa::PaStream** stream, std::atomic<int>* muted)
+{
+    if (!api.Pa_OpenStream || !api.Pa_GetDefaultInputDevice || !api.Pa_GetDefaultOutputDevice)
+        return api.Pa_OpenDefaultStream(stream, 1, 1, pa::paFloat32, Rate, pa::paFramesPerBufferUnspecified,
+                                        MonitorCallback, muted);
+    const pa::PaStreamParameters in{api.Pa_GetDefaultInputDevice(), 1, pa::paFloat32, MonitorLatencyS, nullptr};
+    const pa::PaStreamParameters out{api.Pa_GetDefaultOutputDevice(), 1, pa::paFloat32, MonitorLatencyS, nullptr};
+    if (in.device == pa::paNoDevice || out.device == pa::paNoDevice)
+        return pa::paInvalidDevice;
+    return api.Pa_OpenStream(stream, &in, &out, Rate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
+                             MonitorCallback, muted);
+}
 
 int MonitorCallback(const void* input, void* output, unsigned long frameCount, const pa::PaStreamCallbackTimeInfo*,
                     pa::PaStreamCallbackFlags, void* userData)

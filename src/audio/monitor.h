@@ -17,6 +17,12 @@ namespace audio {
 QString portAudioFileName();
 void setPortAudioFileName(const QString& fileName);
 
+// Opens the monitor: one duplex stream, one float channel each way at
+// 44,100 Hz, from the default recording device to the default playback
+// device, frames per buffer left to PortAudio, calling MonitorCallback with
+// `muted` as its user data.
+pa::PaError openMonitorStream(const pa::Api& api, pa::PaStream** stream, std::atomic<int>* muted);
+
 // The stream's callback. Its user data is the main window's MonitorMuted
 // flag: while it is set the output is silence. A missing input block counts
 // as silence. Always continues.

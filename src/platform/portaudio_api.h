@@ -19,6 +19,7 @@ using PaStreamCallbackFlags = unsigned long;
 using PaStream = void;
 
 constexpr PaError paNoError = 0;
+constexpr PaError paInvalidDevice = -9996;
 constexpr PaSampleFormat paFloat32 = 0x00000001;
 constexpr PaStreamFlags paNoFlag = 0;
 constexpr unsigned long paFramesPerBufferUnspecified = 0;
@@ -87,7 +88,9 @@ struct Api
     PaError (*Pa_StartStream)(PaStream*) = nullptr;
     PaError (*Pa_StopStream)(PaStream*) = nullptr;
     PaError (*Pa_CloseStream)(PaStream*) = nullptr;
-    // Looked up but not required by the monitor; AudioLib needs it.
+    // Looked up but not required by the monitor; AudioLib needs Pa_OpenStream.
+    PaDeviceIndex (*Pa_GetDefaultInputDevice)() = nullptr;
+    PaDeviceIndex (*Pa_GetDefaultOutputDevice)() = nullptr;
     PaError (*Pa_OpenStream)(PaStream** stream, const PaStreamParameters* input, const PaStreamParameters* output,
                              double sampleRate, unsigned long framesPerBuffer, PaStreamFlags flags,
                              PaStreamCallback* callback, void* userData) = nullptr;
