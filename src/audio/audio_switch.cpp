@@ -104,7 +104,7 @@ void TForm1::runAudioSwitch(bool on)
         // The error's own text says nothing to the user; what was done stays done.
         dialogs::showError(QStringLiteral("Check audio settings"), this);
     }
-    if (AudioOffRequested) {
+    if (AudioOffRequested || (on && closing())) {
         AudioOffRequested = false;
         guarded([this] { switchAudioOff(); });
     }
