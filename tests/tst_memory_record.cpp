@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "memory/memory_record.h"
-#include "panel/tone_tables.h"
+#include "support/channel_records.h"
 
 using memrec::EditorValues;
 
@@ -14,18 +14,6 @@ Q_DECLARE_METATYPE(memrec::EditorError)
 Q_DECLARE_METATYPE(memrec::PanelPlace)
 
 namespace {
-
-// A stored record from its fields, written out the long way so that the
-// tests do not lean on the code they check.
-QString record(const char* channel, const char* frequency, char mode, char toneMode, char shift, const char* name,
-               const char* dcs, const char* ctcss, const char* tail = "_0;", const char* clarifier = "+000000")
-{
-    return QStringLiteral("MT") + QLatin1String(channel) + QLatin1String(frequency) + QLatin1String(clarifier)
-           + QLatin1Char(mode) + QLatin1Char('1') + QLatin1Char(toneMode) + QStringLiteral("00") + QLatin1Char(shift)
-           + QLatin1Char('0') + QString::fromLatin1(name).leftJustified(12, QLatin1Char(' '), true)
-           + QStringLiteral("CN01") + QLatin1String(dcs) + QStringLiteral("CN00") + QLatin1String(ctcss)
-           + QLatin1String(tail);
-}
 
 EditorValues values(const char* frequency, int shift, int mode, int toneMode, int toneIndex, const char* name,
                     bool skip)
@@ -49,7 +37,7 @@ class TestMemoryRecord : public QObject
 private slots:
     void layoutOfABuiltRecord()
     {
-        const QString r = record("007", "145500000", '4', '1', '2', "Repeater", "000", "008");
+        const QString r = testRecord("007", "145500000", '4', '1', '2', "Repeater", "000", "008");
         QCOMPARE(r.size(), memrec::RecordLength);
         QVERIFY(memrec::isValidRecord(r));
         QCOMPARE(memrec::channelCommand(r), QByteArray("MT007145500000+000000411002" "0Repeater    ;"));
@@ -71,12 +59,12 @@ private slots:
         QTest::addColumn<QString>("record");
         QTest::addColumn<bool>("skipped");
         // The "_" of a name is not the separator.
-        QTest::newRow("name A_B, flag 0") << record("001", "145500000", '4', '0', '0', "A_B", "000", "000", "_0;") << false;
-        QTest::newRow("name A_B, flag 1") << record("001", "145500000", '4', '0', '0', "A_B", "000", "000", "_1;") << true;
-        QTest::newRow("underscore ends the name") << record("001", "145500000", '4', '0', '0', "ABCDEFGHIJK_", "000", "000", "_1;") << true;
-        QTest::newRow("import record, 55 characters") << record("001", "145500000", '4', '0', '0', "A_B", "000", "000", ";") << false;
+        QTest::newRow("name A_B, flag 0") << testRecord("001", "145500000", '4', '0', '0', "A_B", "000", "000", "_0;") << false;
+        QTest::newRow("name A_B, flag 1") << testRecord("001", "145500000", '4', '0', '0', "A_B", "000", "000", "_1;") << true;
+        QTest::newRow("underscore ends the name") << testRecord("001", "145500000", '4', '0', '0', "ABCDEFGHIJK_", "000", "000", "_1;") << true;
+        QTest::newRow("import record, 55 characters") << testRecord("001", "145500000", '4', '0', '0', "A_B", "000", "000", ";") << false;
         QTest::newRow("empty channel") << QStringLiteral("?;") << false;
-        QTest::newRow("separator at the very end") << record("001", "145500000", '4', '0', '0', "X", "000", "000", "_") << false;
+        QTest::newRow("separator at the very end") << testRecord("001", "145500000", '4', '0', '0', "X", "000", "000", "_") << false;
     }
     void skipFlag()
     {
@@ -91,43 +79,43 @@ private slots:
         QTest::addColumn<std::optional<EditorValues>>("shown");
         const std::optional<EditorValues> cleared;
         QTest::newRow("CW, DCS Tx/Rx, index 010")
-            << record("012", "007030000", '3', '3', '0', "CW CALL", "010", "000")
+            << testRecord("012", "007030000", '3', '3', '0', "CW CALL", "010", "000")
             << std::optional(values("007030000", 0, 2, 3, 10, "CW CALL", false));
         QTest::newRow("CTC Tx, tone 8, minus shift, skipped")
-            << record("025", "145600000", '4', '2', '2', "Repeater", "000", "008", "_1;")
+            << testRecord("025", "145600000", '4', '2', '2', "Repeater", "000", "008", "_1;")
             << std::optional(values("145600000", 2, 3, 2, 8, "Repeater", true));
         QTest::newRow("mode C is not listed; the rest is shown")
-            << record("003", "014074000", 'C', '0', '1', "DIGI", "000", "000")
+            << testRecord("003", "014074000", 'C', '0', '1', "DIGI", "000", "000")
             << std::optional(values("014074000", 1, -1, 0, -1, "DIGI", false));
         QTest::newRow("blank name, import record")
-            << record("004", "432500000", 'E', '0', '0', "", "000", "000", ";")
+            << testRecord("004", "432500000", 'E', '0', '0', "", "000", "000", ";")
             << std::optional(values("432500000", 0, 5, 0, -1, "", false));
         // With the tone off, the tone parts are not looked at.
         QTest::newRow("tone off, tone part garbled")
-            << record("005", "145500000", '4', '0', '0', "X", "0x0", "99?")
+            << testRecord("005", "145500000", '4', '0', '0', "X", "0x0", "99?")
             << std::optional(values("145500000", 0, 3, 0, -1, "X", false));
         QTest::newRow("shown without its terminator (54 characters)")
-            << record("006", "145500000", '4', '1', '0', "X", "000", "049", "")
+            << testRecord("006", "145500000", '4', '1', '0', "X", "000", "049", "")
             << std::optional(values("145500000", 0, 3, 1, 49, "X", false));
         QTest::newRow("shift not a digit: no shift selected")
-            << record("007", "145500000", '4', '0', '-', "X", "000", "000")
+            << testRecord("007", "145500000", '4', '0', '-', "X", "000", "000")
             << std::optional(values("145500000", -1, 3, 0, -1, "X", false));
 
         QTest::newRow("empty channel") << QStringLiteral("?;") << cleared;
-        QTest::newRow("53 characters") << record("001", "145500000", '4', '0', '0', "X", "000", "000", "").chopped(1)
+        QTest::newRow("53 characters") << testRecord("001", "145500000", '4', '0', '0', "X", "000", "000", "").chopped(1)
                                        << cleared;
         QTest::newRow("CTCSS index past the list")
-            << record("001", "145500000", '4', '1', '0', "X", "000", "050") << cleared;
+            << testRecord("001", "145500000", '4', '1', '0', "X", "000", "050") << cleared;
         QTest::newRow("CTCSS index not a number")
-            << record("001", "145500000", '4', '2', '0', "X", "000", "+12") << cleared;
+            << testRecord("001", "145500000", '4', '2', '0', "X", "000", "+12") << cleared;
         QTest::newRow("DCS index past the list")
-            << record("001", "145500000", '4', '4', '0', "X", "104", "000") << cleared;
+            << testRecord("001", "145500000", '4', '4', '0', "X", "104", "000") << cleared;
         QTest::newRow("frequency not nine digits")
-            << record("001", "1455 0000", '4', '0', '0', "X", "000", "000") << cleared;
+            << testRecord("001", "1455 0000", '4', '0', '0', "X", "000", "000") << cleared;
         QTest::newRow("shift digit outside the list")
-            << record("001", "145500000", '4', '0', '3', "X", "000", "000") << cleared;
+            << testRecord("001", "145500000", '4', '0', '3', "X", "000", "000") << cleared;
         QTest::newRow("tone-mode digit outside the list")
-            << record("001", "145500000", '4', '5', '0', "X", "000", "000") << cleared;
+            << testRecord("001", "145500000", '4', '5', '0', "X", "000", "000") << cleared;
     }
     void editorValues()
     {
@@ -149,16 +137,16 @@ private slots:
         using E = memrec::EditorError;
         QTest::newRow("channel 25, CTC Tx, 9th tone")
             << 25 << values("145600000", 2, 3, 2, 8, "Repeater", true) << E::None
-            << record("025", "145600000", '4', '2', '2', "Repeater", "000", "008", "_1;") << QStringLiteral("Repeater    ");
+            << testRecord("025", "145600000", '4', '2', '2', "Repeater", "000", "008", "_1;") << QStringLiteral("Repeater    ");
         QTest::newRow("DCS Tx/Rx: the index goes to the DCS part")
             << 100 << values("7030000", 0, 2, 3, 10, "CW", false) << E::None
-            << record("100", "007030000", '3', '3', '0', "CW", "010", "000") << QStringLiteral("CW          ");
+            << testRecord("100", "007030000", '3', '3', '0', "CW", "010", "000") << QStringLiteral("CW          ");
         QTest::newRow("empty name: twelve blanks, listed as empty name")
             << 1 << values("432500000", 1, 5, 0, -1, "", false) << E::None
-            << record("001", "432500000", 'E', '0', '1', "", "000", "000") << QStringLiteral("[Empty name]");
+            << testRecord("001", "432500000", 'E', '0', '1', "", "000", "000") << QStringLiteral("[Empty name]");
         QTest::newRow("tone off ignores a selected tone")
             << 2 << values("432500000", 0, 7, 0, 33, "AMN", false) << E::None
-            << record("002", "432500000", 'D', '0', '0', "AMN", "000", "000") << QStringLiteral("AMN         ");
+            << testRecord("002", "432500000", 'D', '0', '0', "AMN", "000", "000") << QStringLiteral("AMN         ");
 
         QTest::newRow("no frequency") << 1 << values("", 0, 3, 0, -1, "X", false) << E::MissingFields << QString() << QString();
         QTest::newRow("no mode") << 1 << values("145500000", 0, -1, 0, -1, "X", false) << E::MissingFields << QString() << QString();
@@ -229,23 +217,23 @@ private slots:
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<bool>("valid");
-        const QString good = record("042", "145500000", '4', '3', '1', "Club", "103", "049", "_1;");
+        const QString good = testRecord("042", "145500000", '4', '3', '1', "Club", "103", "049", "_1;");
         QTest::newRow("stored record") << good << true;
-        QTest::newRow("import record") << record("042", "145500000", '4', '0', '1', "Club", "000", "049", ";") << true;
+        QTest::newRow("import record") << testRecord("042", "145500000", '4', '0', '1', "Club", "000", "049", ";") << true;
         QTest::newRow("radio's clarifier and mode kept")
-            << record("042", "145500000", '9', '0', '0', "Club", "000", "000", "_0;", "-012310") << true;
+            << testRecord("042", "145500000", '9', '0', '0', "Club", "000", "000", "_0;", "-012310") << true;
         QTest::newRow("empty channel") << QStringLiteral("?;") << false;
         QTest::newRow("56 characters") << good.left(55) + QLatin1Char(';') << false;
-        QTest::newRow("semicolon in the name") << record("042", "145500000", '4', '0', '0', "A;B", "000", "000") << false;
-        QTest::newRow("Latin-1 letter in the name") << record("042", "145500000", '4', '0', '0', "Caf\xe9", "000", "000") << false;
-        QTest::newRow("channel 000") << record("000", "145500000", '4', '0', '0', "X", "000", "000") << false;
-        QTest::newRow("channel 101") << record("101", "145500000", '4', '0', '0', "X", "000", "000") << false;
-        QTest::newRow("DCS index 104") << record("042", "145500000", '4', '0', '0', "X", "104", "000") << false;
-        QTest::newRow("CTCSS index 050") << record("042", "145500000", '4', '0', '0', "X", "000", "050") << false;
-        QTest::newRow("skip flag 2") << record("042", "145500000", '4', '0', '0', "X", "000", "000", "_2;") << false;
-        QTest::newRow("mode F") << record("042", "145500000", 'F', '0', '0', "X", "000", "000") << false;
-        QTest::newRow("tone mode 5") << record("042", "145500000", '4', '5', '0', "X", "000", "000") << false;
-        QTest::newRow("shift 3") << record("042", "145500000", '4', '0', '3', "X", "000", "000") << false;
+        QTest::newRow("semicolon in the name") << testRecord("042", "145500000", '4', '0', '0', "A;B", "000", "000") << false;
+        QTest::newRow("Latin-1 letter in the name") << testRecord("042", "145500000", '4', '0', '0', "Caf\xe9", "000", "000") << false;
+        QTest::newRow("channel 000") << testRecord("000", "145500000", '4', '0', '0', "X", "000", "000") << false;
+        QTest::newRow("channel 101") << testRecord("101", "145500000", '4', '0', '0', "X", "000", "000") << false;
+        QTest::newRow("DCS index 104") << testRecord("042", "145500000", '4', '0', '0', "X", "104", "000") << false;
+        QTest::newRow("CTCSS index 050") << testRecord("042", "145500000", '4', '0', '0', "X", "000", "050") << false;
+        QTest::newRow("skip flag 2") << testRecord("042", "145500000", '4', '0', '0', "X", "000", "000", "_2;") << false;
+        QTest::newRow("mode F") << testRecord("042", "145500000", 'F', '0', '0', "X", "000", "000") << false;
+        QTest::newRow("tone mode 5") << testRecord("042", "145500000", '4', '5', '0', "X", "000", "000") << false;
+        QTest::newRow("shift 3") << testRecord("042", "145500000", '4', '0', '3', "X", "000", "000") << false;
         QTest::newRow("tone command word") << QString(good).replace(40, 4, QStringLiteral("CN02")) << false;
         QTest::newRow("no terminator") << good.chopped(1) + QLatin1Char('_') << false;
     }
@@ -258,11 +246,11 @@ private slots:
 
     void namesAndChannels()
     {
-        const QString r = record("003", "145500000", '4', '0', '0', "Club", "000", "000");
-        QCOMPARE(memrec::withChannel(r, 50), record("050", "145500000", '4', '0', '0', "Club", "000", "000"));
+        const QString r = testRecord("003", "145500000", '4', '0', '0', "Club", "000", "000");
+        QCOMPARE(memrec::withChannel(r, 50), testRecord("050", "145500000", '4', '0', '0', "Club", "000", "000"));
         QCOMPARE(memrec::withChannel(u"?;", 50), QStringLiteral("?;"));
         QCOMPARE(memrec::listItemText(r), QStringLiteral("Club        "));
-        QCOMPARE(memrec::listItemText(record("003", "145500000", '4', '0', '0', "", "000", "000")),
+        QCOMPARE(memrec::listItemText(testRecord("003", "145500000", '4', '0', '0', "", "000", "000")),
                  QStringLiteral("[Empty name]"));
         QCOMPARE(memrec::listItemText(u"?;"), QString());
         QCOMPARE(memrec::nameField(u"MT001145500000+0000004110020Short;"), QStringLiteral("Short;"));

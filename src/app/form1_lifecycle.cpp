@@ -99,6 +99,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupRxNotification();
     setupGameEntrance();
     setupAudio();
+    setupMemoryView();
     FormCreate();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -616,7 +617,6 @@ public:
     std::uint32_t BassRecordChannel = 0;
     QString AudioDeviceName;
     int DtmfBassDevice = 1;
-    int DtmfMode = 0;
     int SpectrumLive = 0;
     soundserver::CaptureVolume* CaptureVolumeSetter = nullptr;
     // A press of the Audio button while its handler runs (from the message
@@ -629,6 +629,65 @@ public:
     void switchAudioOff();
     void startMonitor();
     void stopMonitor();
+
+    // Channel memory: model, name lists, editor row, clipboard, memory view (src/memory).
+    void setupMemoryView();
+    // Each list's Click shows its selected channel in the editor row; its
+    // DblClick recalls the channel on the radio. Shared bodies by column
+    // (0 = ListBox1_20a .. 4 = ListBox81_100a).
+    void ListBox1_20aClick();
+    void ListBox21_40aClick();
+    void ListBox41_60aClick();
+    void ListBox61_80aClick();
+    void ListBox81_100aClick();
+    void ListBox1_20aDblClick();
+    void ListBox21_40aDblClick();
+    void ListBox41_60aDblClick();
+    void ListBox61_80aDblClick();
+    void ListBox81_100aDblClick();
+    void memoryListClick(int column);
+    void memoryListDblClick(int column);
+    // Arrow keys across the five lists as one 5 x 20 grid; true when the key
+    // was consumed.
+    bool memoryListKeyDown(int column, int key);
+    // Right button: selects the item under the pointer and runs Click.
+    void memoryListMouseDown(int column, const QPoint& position);
+    void ComboBox3Change();      // refills the tone values for the tone mode
+    void Edit4DblClick();        // the front panel's frequency into the editor
+    void CheckBox1Click() {}     // read when a channel is saved
+    void SpeedButton31Click();   // memory view on/off ("MR channels")
+    void SpeedButton39Click();
+    // Puts Panel30 where the view's state and the window's size want it.
+    void placeMemoryPanel();
+    void MenuItem6Click();       // "Copy"
+    void MenuItem17Click();      // "Cut"
+    void MenuItem13Click();      // "Paste"
+    void SpeedButton51a1Click(); // Copy button
+    void SpeedButton51a4Click(); // Cut button
+    void SpeedButton51a2Click(); // Paste button
+    void SpeedButton51a3Click(); // Delete button
+    // Save selected and Delete: the transfers with the radio.
+    void SpeedButton34Click();
+    void MenuItem15Click();
+    // The name list that has the input focus (the one that had it last,
+    // until another control takes it) and its selected row, or -1.
+    QListWidget* focusedMemoryList() const;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* MenuItem17 = nullptr; // "Cut"
+    QAction* MenuItem6 = nullptr;  // "Copy"
+    QAction* MenuItem13 = nullptr; // "Paste"
+    QAction* MenuItem15 = nullptr; // "Delete"
+    // The internal clipboard: a whole record and the name list's item.
+    QString ChannelClipData;
+    QString ChannelClipName;
+    int ToneIndexBeforeRefill = 0;
+    // 1 while the DTMF keypad Panel11 stands in for the band buttons.
+    int DtmfMode = 0;
+    // While set, selection changes in the name lists run no Click (the
+    // program itself is selecting, or refilling the lists).
+    bool MemoryListsQuiet = false;
+    bool MemoryPopupAttached = true;
+    QPointer<QListWidget> FocusedMemoryList;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -599,6 +599,9 @@ void TForm1::SpeedButton41Click()
         s->update();
     setUpdatesEnabled(true);
     Scaled = false;
+    // The memory view may have been switched while enlarged: its panel's
+    // design place is the one for the view's state now.
+    placeMemoryPanel();
 }
 
 void TForm1::selectWindowWidth(int scaledWidthKey)
