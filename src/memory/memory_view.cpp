@@ -18,6 +18,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -122,9 +123,23 @@ class MemoryEvents : public QObject
 public:
     explicit MemoryEvents(TForm1* form) : QObject(form), m_form(form) {}
 
+    void watchList(QListWidget* list, int column)
+    {
+        m_lists.insert(list, column);
+        m_viewports.insert(list->viewport(), column);
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+    }
+    void watchDoubleClick(QWidget* edit) { edit->installEventFilter(this); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Only input is looked at: the watched controls are torn down with
+        // the window, and the events of that must pass untouched.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
         bool consumed = false;
         guarded([&] { consumed = handle(watched, event); });
         return consumed;
@@ -138,14 +153,10 @@ private:
                 m_form->Edit4DblClick();
             return false;
         }
-        const QList<QListWidget*> lists = m_form->memoryNameLists();
-        for (int column = 0; column < lists.size(); ++column) {
-            QListWidget* list = lists[column];
-            if (watched == list && event->type() == QEvent::KeyPress)
-                return keyPress(column, static_cast<QKeyEvent*>(event));
-            if (watched == list->viewport())
-                return mouse(column, list, event);
-        }
+        if (const auto it = m_lists.constFind(watched); it != m_lists.cend())
+            return event->type() == QEvent::KeyPress && keyPress(*it, static_cast<QKeyEvent*>(event));
+        if (const auto it = m_viewports.constFind(watched); it != m_viewports.cend())
+            return mouse(*it, m_form->memoryNameLists()[*it], static_cast<QMouseEvent*>(event));
         return false;
     }
 
@@ -160,12 +171,9 @@ private:
         return m_form->memoryListKeyDown(column, key->key());
     }
 
-    bool mouse(int column, QListWidget* list, QEvent* event)
+    bool mouse(int column, QListWidget* list, QMouseEvent* m)
     {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
-            return false;
-        auto* m = static_cast<QMouseEvent*>(event);
+        const QEvent::Type type = m->type();
         const QPoint pos = m->position().toPoint();
         if (m->button() == Qt::RightButton) {
             if (type == QEvent::MouseButtonPress)
@@ -190,6 +198,8 @@ private:
     }
 
     TForm1* m_form;
+    QHash<const QObject*, int> m_lists;
+    QHash<const QObject*, int> m_viewports;
 };
 
 // The lower front panel that the memory view covers.
@@ -279,8 +289,7 @@ void TForm1::setupMemoryView()
         numbers[column]->setItemDelegate(new MemoryListDelegate(numbers[column], nullptr, 0));
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->addActions(PopupMenu3->actions());
-        list->installEventFilter(events);
-        list->viewport()->installEventFilter(events);
+        events->watchList(list, column);
         connect(list, &QListWidget::itemSelectionChanged, this, guardedSlot([this, column] {
                     if (!MemoryListsQuiet)
                         memoryListClick(column);
@@ -291,15 +300,15 @@ void TForm1::setupMemoryView()
         });
     }
     // A new skip flag in the model recolours its name.
-    const auto repaintLists = [this] {
-        for (QListWidget* l : memoryNameLists())
-            l->viewport()->update();
-    };
     QAbstractItemModel* model = ListBox4->model();
-    connect(model, &QAbstractItemModel::dataChanged, this, repaintLists);
-    connect(model, &QAbstractItemModel::rowsInserted, this, repaintLists);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, repaintLists);
-    connect(model, &QAbstractItemModel::modelReset, this, repaintLists);
+    for (QListWidget* list : lists) {
+        QWidget* view = list->viewport();
+        const auto repaint = [view] { view->update(); };
+        connect(model, &QAbstractItemModel::dataChanged, view, repaint);
+        connect(model, &QAbstractItemModel::rowsInserted, view, repaint);
+        connect(model, &QAbstractItemModel::rowsRemoved, view, repaint);
+        connect(model, &QAbstractItemModel::modelReset, view, repaint);
+    }
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Losing the focus to nothing (another window, a popup) keeps the list.
@@ -312,7 +321,7 @@ void TForm1::setupMemoryView()
     // The radio's name field takes printable ASCII; ";" would end the command.
     Edit5->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\x20-\\x3A\\x3C-\\x7E]{0,12}")), Edit5));
-    Edit4->installEventFilter(events);
+    events->watchDoubleClick(Edit4);
     connect(ComboBox3, &QComboBox::activated, this, guardedSlot([this] { ComboBox3Change(); }));
 
     const struct {
