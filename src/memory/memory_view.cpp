@@ -271,7 +271,7 @@ void TForm1::setupMemoryView()
         // Only while a name list has the focus: Ctrl+C in the name edit
         // still copies its text.
         action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, guardedSlot([this, handler] { (this->*handler)(); }));
+        bindGuarded(this, action, &QAction::triggered, handler);
     };
     item(MenuItem17, "MenuItem17", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), &TForm1::MenuItem17Click);
     item(MenuItem6, "MenuItem6", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::MenuItem6Click);
@@ -322,7 +322,7 @@ void TForm1::setupMemoryView()
     Edit5->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\x20-\\x3A\\x3C-\\x7E]{0,12}")), Edit5));
     events->watchDoubleClick(Edit4);
-    connect(ComboBox3, &QComboBox::activated, this, guardedSlot([this] { ComboBox3Change(); }));
+    bindGuarded(this, ComboBox3, &QComboBox::activated, &TForm1::ComboBox3Change);
 
     const struct {
         QAbstractButton* button;
@@ -334,7 +334,7 @@ void TForm1::setupMemoryView()
         {SpeedButton34, &TForm1::SpeedButton34Click},
     };
     for (const auto& b : buttons)
-        connect(b.button, &QAbstractButton::clicked, this, guardedSlot([this, h = b.handler] { (this->*h)(); }));
+        bindGuarded(this, b.button, &QAbstractButton::clicked, b.handler);
 }
 
 QListWidget* TForm1::focusedMemoryList() const
