@@ -100,6 +100,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupGameEntrance();
     setupAudio();
     setupMemoryView();
+    setupMenuEditor();
     FormCreate();
 }
 

@@ -584,6 +584,9 @@ public:
     // (memory, tools, audio): added below this line
     void DrawEmptySpectrum();
     void CloseRecordingPlayerWindow();
+    // Menu editor (src/tools/tform5.cpp)
+    void setupMenuEditor();
+    void SpeedButton42Click(); // "TRX Menu": the "Menu" window
 
     // ===================== Audio (src/audio) =====================
     // Engines, audio on/off, monitor, mute and capture volume

@@ -1,0 +1,102 @@
+#include "support/menu_window.h"
+
+#include "app/tform1.h"
+#include "radio/port_handover.h"
+#include "support/sim_fixture.h"
+#include "tools/menu_coding.h"
+#include "tools/tform5.h"
+#include "widgets/speed_button.h"
+
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace menuwindow {
+
+bool run(const std::function<void()>& body)
+{
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, Form5, [&] {
+        if (!Form5->isVisible() || ran)
+            return;
+        poll.stop();
+        ran = true;
+        body();
+        if (Form5->isVisible())
+            Form5->SpeedButton1Click();
+    });
+    poll.start();
+    QTest::mouseClick(Form1->SpeedButton42, Qt::LeftButton);
+    return ran;
+}
+
+void whenLogged(SimFixture& fx, const QByteArray& command, int from, std::function<void()> action)
+{
+    auto* t = new QTimer(Form5);
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, Form5, [&fx, t, command, from, action] {
+        if (!fx.radio.loggedCommands().mid(from).contains(command))
+            return;
+        t->stop();
+        t->deleteLater();
+        action();
+    });
+    t->start();
+}
+
+bool idle()
+{
+    return !Form5->busy() && !Form5->Menu_timer->isActive() && !Form5->Zapis_TRX->isActive()
+           && Form5->SpeedButton2->isEnabled();
+}
+
+bool readAll()
+{
+    Form5->SpeedButton2Click();
+    return QTest::qWaitFor([] { return idle(); }, 30000);
+}
+
+QString shown(int item)
+{
+    return Form5->MenuSnapshot.value(item - 1).value(3);
+}
+
+QString stored(int item)
+{
+    return Form5->MenuSnapshot.value(item - 1).value(4);
+}
+
+void seed(int item, const QString& answer)
+{
+    QStringList& row = Form5->MenuSnapshot[item - 1];
+    row[4] = answer;
+    row[3] = menu::DecodeMenuAnswer(Form1->RadioId, item, row[2], answer, row[3]);
+    Form5->Edit2Change();
+}
+
+void select(int item)
+{
+    const QString number = menu::itemText(item);
+    for (int r = 0; r < Form5->StringGrid1->rowCount(); ++r)
+        if (Form5->StringGrid1->item(r, 0)->text() == number)
+            Form5->StringGrid1->setCurrentCell(r, 1);
+}
+
+QList<QByteArray> commandsFrom(const SimFixture& fx, int index)
+{
+    return fx.radio.loggedCommands().mid(index);
+}
+
+bool panelFollowsTheRadio(SimFixture& fx)
+{
+    if (PortHandOver::leased())
+        return false;
+    if (!QTest::qWaitFor([] { return Form1->RxParsingEnabled == 1 && Form1->Listen->isActive(); }, 3000))
+        return false;
+    fx.radio.withState([](radiosim::RadioState& s) { s.vfoA.frequency = 7074000; });
+    return QTest::qWaitFor([] { return Form1->displayedFrequency() == QLatin1String("007074000"); }, 5000);
+}
+
+} // namespace menuwindow
