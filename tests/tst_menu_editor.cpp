@@ -2,8 +2,6 @@
 // writing one and reading it back, and menu files.
 
 #include "app/forms.h"
-#include "platform/window_finder.h"
-#include "radio/connection.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "sim/radio_menu.h"
@@ -29,12 +27,6 @@ using namespace menuwindow;
 
 namespace {
 
-class NoDigimode : public platform::WindowFinder
-{
-public:
-    bool digimodeWindowVisible() override { return false; }
-};
-
 QByteArray simAnswer(const radiosim::RadioState& s, int item)
 {
     return "EX" + menu::itemText(item).toLatin1() + radiosim::menuValue(s, item) + ';';
@@ -46,38 +38,11 @@ class TestMenuEditor : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SimFixture> fx;
-    QTemporaryDir files;
-
-    bool startConnected(const QByteArray& model = "0670")
-    {
-        fx->radio.setModel(model);
-        fx->startProgram();
-        return fx->connectAndIdentify() && QTest::qWaitFor([] { return !PortHandOver::leased(); }, 3000);
-    }
-
-    QString writeFile(const QString& name, const QByteArray& data)
-    {
-        QFile f(files.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(data);
-        return f.fileName();
-    }
+    std::unique_ptr<MenuWindowFixture> fx;
 
 private slots:
-    void init()
-    {
-        connection::setWindowFinder(std::make_unique<NoDigimode>());
-        connection::setProgramExit([](int) {});
-        fx = std::make_unique<SimFixture>();
-    }
-
-    void cleanup()
-    {
-        fx.reset();
-        connection::setWindowFinder(nullptr);
-        connection::setProgramExit(nullptr);
-    }
+    void init() { fx = std::make_unique<MenuWindowFixture>(); }
+    void cleanup() { fx.reset(); }
 
     // Every item of the model read, shown and written with its own coding;
     // on the FT-991 every answer arrives 70 ms late, one item after the next
@@ -94,7 +59,7 @@ private slots:
     {
         QFETCH(QByteArray, model);
         QFETCH(int, lateMs);
-        QVERIFY(startConnected(model));
+        QVERIFY(fx->startConnected(model));
         const bool a = model == "0670";
         QVERIFY(run([&] {
             QVERIFY(!Form1->Listen->isActive());
@@ -175,8 +140,8 @@ private slots:
 
     void fileRoundTrip()
     {
-        QVERIFY(startConnected());
-        const QString path = files.filePath(QStringLiteral("menu"));
+        QVERIFY(fx->startConnected());
+        const QString path = fx->filePath(QStringLiteral("menu"));
         QVERIFY(run([&] {
             QVERIFY(readAll());
             // A bare name gets the model's extension.

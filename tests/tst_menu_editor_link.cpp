@@ -3,8 +3,6 @@
 // cable, another model.
 
 #include "app/forms.h"
-#include "platform/window_finder.h"
-#include "radio/connection.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "sim/radio_menu.h"
@@ -25,64 +23,28 @@
 
 using namespace menuwindow;
 
-namespace {
-
-class NoDigimode : public platform::WindowFinder
-{
-public:
-    bool digimodeWindowVisible() override { return false; }
-};
-
-} // namespace
 
 class TestMenuEditorLink : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SimFixture> fx;
-    QTemporaryDir files;
-
-    bool startConnected(const QByteArray& model = "0670")
-    {
-        fx->radio.setModel(model);
-        fx->startProgram();
-        return fx->connectAndIdentify() && QTest::qWaitFor([] { return !PortHandOver::leased(); }, 3000);
-    }
-
-    QString writeFile(const QString& name, const QByteArray& data)
-    {
-        QFile f(files.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(data);
-        return f.fileName();
-    }
+    std::unique_ptr<MenuWindowFixture> fx;
 
 private slots:
-    void init()
-    {
-        connection::setWindowFinder(std::make_unique<NoDigimode>());
-        connection::setProgramExit([](int) {});
-        fx = std::make_unique<SimFixture>();
-    }
-
-    void cleanup()
-    {
-        fx.reset();
-        connection::setWindowFinder(nullptr);
-        connection::setProgramExit(nullptr);
-    }
+    void init() { fx = std::make_unique<MenuWindowFixture>(); }
+    void cleanup() { fx.reset(); }
 
     void badFiles()
     {
-        QVERIFY(startConnected());
+        QVERIFY(fx->startConnected());
         // Item 005 in two digits fits its range, but the radio wants one.
         QByteArray lines = "0670\r\n0500\r\n0300;PS0\r\n\r\n\r\n03\r\n";
         for (int n = 6; n <= 153; ++n)
             lines += (n == 31 ? "1" : n == 87 ? "ABCDE" : "") + QByteArray("\r\n");
-        const QString bad = writeFile(QStringLiteral("bad.F9A"), lines);
-        const QString other = writeFile(QStringLiteral("other.F9B"), "0570\r\n0300\r\n");
-        const QString empty = writeFile(QStringLiteral("empty.F9A"), QByteArray());
-        const QString huge = writeFile(QStringLiteral("huge.F9A"), "0670\r\n" + QByteArray(70000, '0'));
+        const QString bad = fx->writeFile(QStringLiteral("bad.F9A"), lines);
+        const QString other = fx->writeFile(QStringLiteral("other.F9B"), "0570\r\n0300\r\n");
+        const QString empty = fx->writeFile(QStringLiteral("empty.F9A"), QByteArray());
+        const QString huge = fx->writeFile(QStringLiteral("huge.F9A"), "0670\r\n" + QByteArray(70000, '0'));
         QVERIFY(run([&] {
             const int from = int(fx->radio.log().size());
             for (const QString& refused : {other, empty, huge}) {
@@ -112,7 +74,7 @@ private slots:
 
     void refusedWrites()
     {
-        QVERIFY(startConnected());
+        QVERIFY(fx->startConnected());
         QVERIFY(run([&] {
             const int from = int(fx->radio.log().size());
             // Never read: no width to write with.
@@ -146,21 +108,34 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
     }
 
+    // 38400 to 9600 baud; closing the window while the port is closed for the
+    // change still lets the port come back at the new rate.
+    void catRateChange_data()
+    {
+        QTest::addColumn<bool>("closeAtOnce");
+        QTest::newRow("window open") << false;
+        QTest::newRow("closed during the change") << true;
+    }
+
     void catRateChange()
     {
-        QVERIFY(startConnected());
+        QFETCH(bool, closeAtOnce);
+        QVERIFY(fx->startConnected());
+        int from = 0;
         QVERIFY(run([&] {
             seed(31, QStringLiteral("EX0313;"));
             select(31);
             QCOMPARE(Form5->ComboBox1->currentText(), QStringLiteral("38400bps"));
             Form5->ComboBox1->setCurrentIndex(1);
-            const int from = int(fx->radio.log().size());
+            from = int(fx->radio.log().size());
             QTest::mouseClick(Form5->SpeedButton3, Qt::LeftButton);
             QCOMPARE(fx->radio.state().catBaud, 9600);
             QCOMPARE(Form1->BaudRate, 9600);
             QCOMPARE(Form1->PollIntervalMs, 535);
             QVERIFY(!Form1->Comport2a->isOpen());
             QVERIFY(Form5->busy());
+            if (closeAtOnce)
+                return;
             // Refused while the change runs.
             Form5->SpeedButton2Click();
             QVERIFY(!Form5->Menu_timer->isActive());
@@ -173,7 +148,12 @@ private slots:
             QCOMPARE(commandsFrom(*fx, from), (QList<QByteArray>{"EX0311;", "EX031;"}));
         }));
         QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Comport2a->isOpen(), 3000);
+        QCOMPARE(Form1->Comport2a->baudRate(), 9600);
+        QVERIFY(Form1->COMSeeker->isActive());
         QVERIFY(panelFollowsTheRadio(*fx));
+        if (closeAtOnce)
+            QVERIFY(!commandsFrom(*fx, from).contains("EX031;"));
         Form1->writeSettings();
         QFile settings(fx->settingsPath());
         QVERIFY(settings.open(QIODevice::ReadOnly));
@@ -182,7 +162,7 @@ private slots:
 
     void closeDuringReadAll()
     {
-        QVERIFY(startConnected());
+        QVERIFY(fx->startConnected());
         int closedAt = 0;
         QVERIFY(run([&] {
             const int from = int(fx->radio.log().size());
@@ -207,7 +187,7 @@ private slots:
     // at once, must not take the port from the poll.
     void closeJustAfterWrite()
     {
-        QVERIFY(startConnected());
+        QVERIFY(fx->startConnected());
         int closedAt = 0;
         QVERIFY(run([&] {
             seed(1, QStringLiteral("EX0010300;"));
@@ -226,7 +206,7 @@ private slots:
 
     void cablePulledDuringReadAll()
     {
-        QVERIFY(startConnected());
+        QVERIFY(fx->startConnected());
         QVERIFY(run([&] {
             const int from = int(fx->radio.log().size());
             whenLogged(*fx, "EX058;", from, [this] { fx->radio.pullCable(); });
@@ -246,8 +226,8 @@ private slots:
     // Values read from one model are not shown, saved or written for another.
     void otherModelClearsTheGrid()
     {
-        QVERIFY(startConnected());
-        const QString file = writeFile(QStringLiteral("one.F9A"), "0670\r\n0300\r\n");
+        QVERIFY(fx->startConnected());
+        const QString file = fx->writeFile(QStringLiteral("one.F9A"), "0670\r\n0300\r\n");
         QVERIFY(run([&] {
             // Closed before the loaded value is written: it stays in the grid.
             fx->recorder.fileAnswers << file;

@@ -83,6 +83,19 @@ QImage magnifier(const QSize& size)
     return img;
 }
 
+// Marks a whole-grid operation as running for the length of a scope.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyScope() { m_flag = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 void selectBaudItem(int row)
 {
     switch (row) {
@@ -257,7 +270,10 @@ void TForm5::openWithPort()
         Menu_progress->setGeometry(Menu_progress->x() + 1, Menu_progress->y(),
                                    Menu_progress->width() + 9, Menu_progress->height());
         QFont f = ComboBox1->font();
-        f.setPointSizeF(f.pointSizeF() + 1);
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() + 1);
+        else
+            f.setPixelSize(f.pixelSize() + 1);
         ComboBox1->setFont(f);
         Edit1->resize(Edit1->width(), Edit1->height() - 1);
     }
@@ -335,12 +351,12 @@ void TForm5::SpeedButton1Click()
 
 void TForm5::FormClose()
 {
+    // A read or a file write still waiting to start ends here, buttons and all.
+    const bool pending = Menu_timer->isActive() || Zapis_TRX->isActive();
     Menu_timer->stop();
-    // A file load waiting to be written ends here, buttons and all.
-    if (Zapis_TRX->isActive()) {
-        Zapis_TRX->stop();
+    Zapis_TRX->stop();
+    if (pending)
         endWholeGridOperation();
-    }
     Menu_progress->setValue(0);
     Menu_progress->hide();
     SpeedButton2->setEnabled(true);
@@ -361,6 +377,17 @@ void TForm5::givePortBack()
 bool TForm5::ownsPort(int opening) const
 {
     return opening == m_opening && m_lease && m_lease->held() && Form1 && !Form1->closing();
+}
+
+bool TForm5::loopGoesOn(int opening, int item, int& lostAt) const
+{
+    if (!ownsPort(opening))
+        return false;
+    if (!portOpen()) {
+        lostAt = item;
+        return false;
+    }
+    return true;
 }
 
 RadioPort* TForm5::port() const
@@ -560,12 +587,7 @@ void TForm5::Menu_timerTimer()
     const int opening = m_opening;
     if (m_gridBusy)
         return;
-    m_gridBusy = true;
-    struct Done
-    {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_gridBusy};
+    const BusyScope busy(m_gridBusy);
 
     Menu_progress->setValue(0);
     Menu_progress->show();
@@ -588,21 +610,13 @@ void TForm5::Menu_timerTimer()
             }
     };
     for (int n = 1; n <= count; ++n) {
-        if (MenuStopRequested == 1 || !ownsPort(opening))
+        if (MenuStopRequested == 1 || !loopGoesOn(opening, n, lostAt))
             break;
-        if (!portOpen()) {
-            lostAt = n;
-            break;
-        }
         Menu_progress->setValue(n);
         port()->writeCommand(menu::readCommand(n));
         DelayWithMessages(50, ToolPumpMs);
-        if (!ownsPort(opening))
+        if (!loopGoesOn(opening, n, lostAt))
             break;
-        if (!portOpen()) {
-            lostAt = n;
-            break;
-        }
         read = n;
         collect();
     }
@@ -868,9 +882,11 @@ void TForm5::endWholeGridOperation()
 {
     Menu_progress->setValue(0);
     Menu_progress->hide();
-    Label52->hide();
-    for (SpeedButton* b : {SpeedButton2, SpeedButton4, SpeedButton5})
-        b->setEnabled(true);
+    if (!m_baudChanging)
+        Label52->hide();
+    SpeedButton2->setEnabled(true);
+    SpeedButton5->setEnabled(true);
+    SpeedButton4->setEnabled(!m_gridModel.isEmpty());
 }
 
 void TForm5::Zapis_TRXTimer()
@@ -888,12 +904,7 @@ void TForm5::Zapis_TRXTimer()
         dialogs::showError(QStringLiteral("The COM port is not open: nothing was written to the radio."), this);
         return;
     }
-    m_gridBusy = true;
-    struct Done
-    {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_gridBusy};
+    const BusyScope busy(m_gridBusy);
 
     Label52->setText(QStringLiteral("Writing to radio"));
     Label52->show();
@@ -904,12 +915,8 @@ void TForm5::Zapis_TRXTimer()
     const int count = std::min(itemCount(), int(MenuSnapshot.size()));
     for (int n = 1; n <= count; ++n) {
         QCoreApplication::processEvents();
-        if (MenuStopRequested == 1 || !ownsPort(opening))
+        if (MenuStopRequested == 1 || !loopGoesOn(opening, n, lostAt))
             break;
-        if (!portOpen()) {
-            lostAt = n;
-            break;
-        }
         Menu_progress->setValue(n);
         const QString answer = MenuSnapshot[n - 1][AnswerColumn];
         // Only what the file supplied is written; a row left alone needs no
@@ -918,12 +925,8 @@ void TForm5::Zapis_TRXTimer()
             continue;
         port()->writeCommand(answer.toLatin1());
         DelayWithMessages(50, ToolPumpMs);
-        if (!ownsPort(opening))
+        if (!loopGoesOn(opening, n, lostAt))
             break;
-        if (!portOpen()) {
-            lostAt = n;
-            break;
-        }
         if (port()->readAllBuffered().contains("?;"))
             refused << menu::itemText(n);
     }

@@ -108,6 +108,10 @@ protected:
 
 private:
     bool ownsPort(int opening) const;
+    // Whether a loop over the items may go on after a wait: false once its
+    // opening has given the port back, or when the port has gone away, which
+    // is then noted as happening at `item`.
+    bool loopGoesOn(int opening, int item, int& lostAt) const;
     RadioPort* port() const;
     bool portOpen() const;
     void givePortBack();

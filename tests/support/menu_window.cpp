@@ -1,15 +1,57 @@
 #include "support/menu_window.h"
 
 #include "app/tform1.h"
+#include "platform/window_finder.h"
+#include "radio/connection.h"
 #include "radio/port_handover.h"
 #include "support/sim_fixture.h"
 #include "tools/menu_coding.h"
 #include "tools/tform5.h"
 #include "widgets/speed_button.h"
 
+#include <QFile>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+class NoDigimode : public platform::WindowFinder
+{
+public:
+    bool digimodeWindowVisible() override { return false; }
+};
+
+} // namespace
+
+MenuWindowFixture::MenuWindowFixture()
+{
+    connection::setWindowFinder(std::make_unique<NoDigimode>());
+    connection::setProgramExit([](int) {});
+}
+
+MenuWindowFixture::~MenuWindowFixture()
+{
+    if (running())
+        stop();
+    connection::setWindowFinder(nullptr);
+    connection::setProgramExit(nullptr);
+}
+
+bool MenuWindowFixture::startConnected(const QByteArray& model)
+{
+    radio.setModel(model);
+    startProgram();
+    return connectAndIdentify() && QTest::qWaitFor([] { return !PortHandOver::leased(); }, 3000);
+}
+
+QString MenuWindowFixture::writeFile(const QString& name, const QByteArray& data)
+{
+    QFile f(m_files.filePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        return QString();
+    return f.fileName();
+}
 
 namespace menuwindow {
 

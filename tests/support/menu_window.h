@@ -4,10 +4,29 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 
-class SimFixture;
+#include "support/sim_fixture.h"
+
+// The program against the simulated radio, with no digital-mode program on
+// the desktop and no exit of the test process, and a folder for menu files.
+class MenuWindowFixture : public SimFixture
+{
+public:
+    MenuWindowFixture();
+    ~MenuWindowFixture();
+    // Starts the program with the radio of this model and connects; true
+    // once the radio has named itself and the port is free for the window.
+    bool startConnected(const QByteArray& model = "0670");
+    // Writes a file into the folder and returns its path.
+    QString writeFile(const QString& name, const QByteArray& data);
+    QString filePath(const QString& name) const { return m_files.filePath(name); }
+
+private:
+    QTemporaryDir m_files;
+};
 
 namespace menuwindow {
 
