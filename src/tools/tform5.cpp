@@ -790,6 +790,8 @@ void TForm5::BAUD_TimerTimer()
                                this);
             return;
         }
+        // Like the port watch's reopening: a release still owed goes out first.
+        Form1->releaseAfterReopen();
     }
     Form1->COMSeeker->start();
     if (portOpen() && ownsPort(m_baudOpening)) {
