@@ -155,9 +155,7 @@ private slots:
         if (closeAtOnce)
             QVERIFY(!commandsFrom(*fx, from).contains("EX031;"));
         Form1->writeSettings();
-        QFile settings(fx->settingsPath());
-        QVERIFY(settings.open(QIODevice::ReadOnly));
-        QVERIFY(settings.readAll().contains("br__9600"));
+        QCOMPARE(fx->storedValue("Last BaudRate"), QStringLiteral("br__9600"));
     }
 
     void closeDuringReadAll()

@@ -211,7 +211,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent)
     Menu_progress->hide();
 
     const auto bind = [this](auto* sender, auto signal, void (TForm5::*handler)()) {
-        connect(sender, signal, this, guardedSlot([this, handler] { (this->*handler)(); }));
+        bindGuarded(this, sender, signal, handler);
     };
     bind(SpeedButton1, &SpeedButton::clicked, &TForm5::SpeedButton1Click);
     bind(SpeedButton2, &SpeedButton::clicked, &TForm5::SpeedButton2Click);
