@@ -378,7 +378,7 @@ private slots:
         });
         const auto touch = [&](const QString& name) { QFile(dev.filePath(name)).open(QIODevice::WriteOnly); };
         qunsetenv("CORVANE_EXTRA_PORTS");
-        // Somewhere outside the watched folders to take up freed inodes.
+        // Somewhere outside the watched folders.
         QVERIFY(QDir().mkpath(dev.filePath(QStringLiteral("hold"))));
 
         QCOMPARE(scanner.names(), QStringList{QStringLiteral("/dev/ttyS0")});
@@ -399,9 +399,11 @@ private slots:
         touch(QStringLiteral("spare"));
         scanner.names();
         QCOMPARE(scans, 4);
+        // The new node is made while the old one still exists, so it cannot
+        // get the old inode number back, whatever the file system reuses.
+        touch(QStringLiteral("hold/ttyUSB0"));
         QVERIFY(QFile::remove(dev.filePath(QStringLiteral("ttyUSB0"))));
-        touch(QStringLiteral("hold/inode"));
-        touch(QStringLiteral("ttyUSB0"));
+        QVERIFY(QFile::rename(dev.filePath(QStringLiteral("hold/ttyUSB0")), dev.filePath(QStringLiteral("ttyUSB0"))));
         scanner.names();
         QCOMPARE(scans, 5);
         // It goes.
