@@ -329,6 +329,35 @@ private slots:
         Form8->hide();
     }
 
+    void connectOpensTheTypedPath()
+    {
+        fx->startProgram(QStringLiteral("Last%20BaudRate=br_38400\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(Form8->ListBox1->count() > 0, 3000);
+        Form8->FormShow();
+        // The simulator's terminal itself, which no port list shows.
+        const QString typed = fx->radio.slavePath();
+        QVERIFY(Form8->ListBox1->findItems(typed, Qt::MatchExactly).isEmpty());
+        Form8->Edit1->clear();
+        QTest::keyClicks(Form8->Edit1, typed);
+        QVERIFY(Form8->Button5->isEnabled());
+        Form8->Button5->click();
+        QCOMPARE(Form1->Comport2a->device(), typed);
+        QVERIFY(Form1->Comport2a->isOpen());
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->RadioId, QStringLiteral("0670"), 3000);
+        // The port watch takes the typed path for present.
+        Form1->COMSeekerTimer();
+        QVERIFY(Form1->Comport2a->isOpen());
+
+        Form1->Button4Click();
+        QTRY_VERIFY_WITH_TIMEOUT(Form8->Edit1->isEnabled(), 2000);
+        Form8->Edit1->setText(QStringLiteral("/dev/ttyNoSuchPort0"));
+        Form8->Button5->click();
+        QCOMPARE(Form1->Comport2a->device(), QStringLiteral("/dev/ttyNoSuchPort0"));
+        QCOMPARE(fx->recorder.shown.size(), 1);
+        QVERIFY(fx->recorder.shown[0].startsWith(QStringLiteral("Could not connect to the selected COM port.")));
+        QVERIFY(!Form1->Comport2a->isOpen());
+    }
+
     void serialDevicesAreListed()
     {
         SerialDevicesWindow w;

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
@@ -417,7 +418,11 @@ void TForm1::COMSeekerTimer()
     if (!RadioConnected)
         return;
     try {
-        const bool listed = !ListBox1->findItems(Edit1->text(), Qt::MatchExactly).isEmpty();
+        // A path typed in the COM Port window (pseudo-terminals and by-id
+        // links are never listed) is there while its device file is.
+        const QString port = Edit1->text();
+        const bool listed = !ListBox1->findItems(port, Qt::MatchExactly).isEmpty()
+                            || (port.startsWith(QLatin1Char('/')) && QFileInfo::exists(port));
         if (!listed) {
             if (Comport2a->isOpen())
                 Comport2a->close();

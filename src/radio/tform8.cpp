@@ -126,6 +126,9 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent)
         }
     });
     connect(Edit4, &QLineEdit::returnPressed, this, [this] { guarded([&] { SpeedButton8Click(); }); });
+    // A typed port can be connected like a chosen one (the edit is disabled
+    // while connected).
+    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) { Button5->setEnabled(!text.isEmpty()); });
     setupUdpBridge();
 }
 
@@ -285,8 +288,13 @@ void TForm8::HidePortHint()
 
 void TForm8::Button5Click()
 {
-    if (Form1 && ListBox1->count() > 0)
-        Form1->Button5Click();
+    if (!Form1 || ListBox1->count() == 0)
+        return;
+    // Connect opens the port this window shows: a typed path as typed, case
+    // and all (pseudo-terminals and by-id links are never listed).
+    if (!Edit1->text().isEmpty())
+        Form1->Edit1->setText(Edit1->text());
+    Form1->Button5Click();
 }
 
 void TForm8::Button4Click()
