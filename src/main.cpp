@@ -12,8 +12,13 @@ int main(int argc, char* argv[])
     // Caught before the windows exist, so that no signal can slip past the
     // close that releases the transmitter.
     const auto terminationSignals = closeMainWindowOnTerminationSignals();
+    // Start-up processes messages while it fills its lists. A close run
+    // there would hide the window only for it to be shown, and its quit
+    // would be lost before the event loop runs: the signal waits for it.
+    terminationSignals->setHeld(true);
     createAllForms();
     Form1->show();
+    terminationSignals->setHeld(false);
     const int rc = QApplication::exec();
     destroyAllForms();
     return rc;

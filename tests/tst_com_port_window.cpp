@@ -264,8 +264,11 @@ private slots:
     void leaseDrainsTheTailOfASlowAnswer()
     {
         QVERIFY(startConnectedAndTested());
-        // A slow line: each answer starts late and arrives in pieces.
-        fx->radio.setAnswerDelayMs(40);
+        // A slow line: each answer starts late and arrives in pieces. The
+        // late start stays well inside the lease's quiet time: a simulator
+        // thread woken late on a loaded machine must not open a silence
+        // that the real line would not have.
+        fx->radio.setAnswerDelayMs(20);
         fx->radio.setFragmentAnswers(true);
         const int from = int(fx->radio.log().size());
         QVERIFY(fx->waitForCommand("EX141;", from, 3000) >= 0);

@@ -78,6 +78,22 @@ private slots:
         QCOMPARE(int(first), SIGTERM);
     }
 
+    // Start-up has no event loop to end yet: a signal met there is told
+    // once it runs, not lost in a nested message pump.
+    void heldSignalIsToldOnRelease()
+    {
+        platform::TerminationSignals catcher;
+        QVERIFY(catcher.isActive());
+        QList<int> told;
+        connect(&catcher, &platform::TerminationSignals::received, this, [&](int n) { told << n; });
+        catcher.setHeld(true);
+        ::raise(SIGTERM);
+        QTest::qWait(100);
+        QVERIFY(told.isEmpty());
+        catcher.setHeld(false);
+        QTRY_COMPARE_WITH_TIMEOUT(told, QList<int>{SIGTERM}, 3000);
+    }
+
     // The program itself: a signal ends it through its close, which stores
     // the settings, and the process ends normally.
     void programClosesNormally_data() { signalRows(); }

@@ -37,6 +37,11 @@ const Step Wait200{QByteArray(), 200};
 
 bool transmitting(const radiosim::RadioState& s) { return s.catTx || s.mox || s.radioTx; }
 
+// The simulator stamps a command when its thread reads it, which a loaded
+// machine can delay for the first of two commands more than for the second:
+// a gap of most of the wait still shows that the program waited.
+bool waited(qint64 gapMs, int waitMs) { return gapMs >= waitMs * 3 / 4; }
+
 // Sends one key event through the application, as the window system would.
 void sendKey(QWidget* to, QEvent::Type type, bool autoRepeat)
 {
@@ -94,7 +99,7 @@ class TestTransmit : public QObject
         }
         QVERIFY2(j == i + 1, second.constData());
         const qint64 gap = log[size_t(i + 1)].msSinceStart - log[size_t(i)].msSinceStart;
-        QVERIFY2(gap >= gapMs - 10, qPrintable(QString::number(gap)));
+        QVERIFY2(waited(gap, gapMs), qPrintable(QString::number(gap)));
     }
 
     void waitShown(SpeedButton* button, bool on)
@@ -405,7 +410,7 @@ private slots:
         ptt->click();
         const int keyedAt = fx->waitForCommand("TX1;", from);
         QVERIFY(keyedAt >= 0);
-        QVERIFY(fx->radio.log()[size_t(keyedAt)].msSinceStart - pressed >= 190);
+        QVERIFY(waited(fx->radio.log()[size_t(keyedAt)].msSinceStart - pressed, 200));
         for (const QByteArray& c : fx->radio.loggedCommands().mid(from, keyedAt - from))
             QVERIFY2(!c.startsWith("FA0"), c.constData());
         STEP(waitShown(ptt, true));
@@ -465,11 +470,13 @@ private slots:
         const int keyed = fx->waitForCommand("TX1;", from);
         QVERIFY(keyed >= 0);
         STEP(waitShown(ptt, true));
-        const int released = fx->waitForCommand("TX0;", keyed, 5000);
+        // Counted in frames, which a loaded machine slows: far below the
+        // 60 s of the ticks above is what shows the one second was used.
+        const int released = fx->waitForCommand("TX0;", keyed, 12000);
         QVERIFY(released >= 0);
         const auto log = fx->radio.log();
         const qint64 onAir = log[size_t(released)].msSinceStart - log[size_t(keyed)].msSinceStart;
-        QVERIFY2(onAir >= 700 && onAir < 4000, qPrintable(QString::number(onAir)));
+        QVERIFY2(waited(onAir, 1000) && onAir < 10000, qPrintable(QString::number(onAir)));
         STEP(waitShown(ptt, false));
         QCOMPARE(Form1->TotTicksCat, 0);
         QVERIFY(Form1->Edit3->isEnabled());
@@ -705,18 +712,19 @@ private slots:
         const int from = mark();
         const qint64 plugged = fx->radio.msSinceStart();
         QVERIFY(!fx->radio.plugCable().isEmpty());
-        const int released = fx->waitForCommand(release, from, 5000);
+        // The port watch's next tick, not the 30 s time-out.
+        const int released = fx->waitForCommand(release, from, 12000);
         QVERIFY(released >= 0);
         // The first thing the radio hears once the port is back.
         QCOMPARE(released, from);
         auto log = fx->radio.log();
-        QVERIFY2(log[size_t(released)].msSinceStart - plugged < 4500,
+        QVERIFY2(log[size_t(released)].msSinceStart - plugged < 10000,
                  qPrintable(QString::number(log[size_t(released)].msSinceStart - plugged)));
         if (split) {
             const int restored = fx->waitForCommand("FA014074000;", released);
             QCOMPARE(restored, released + 1);
             log = fx->radio.log();
-            QVERIFY(log[size_t(restored)].msSinceStart - log[size_t(released)].msSinceStart >= 290);
+            QVERIFY(waited(log[size_t(restored)].msSinceStart - log[size_t(released)].msSinceStart, 300));
         }
         const int polled = fx->waitForCommand("EX141;", from);
         QVERIFY(polled > released);

@@ -84,6 +84,12 @@ TerminationSignals::~TerminationSignals()
     }
 }
 
+void TerminationSignals::setHeld(bool held)
+{
+    if (m_notifier)
+        m_notifier->setEnabled(!held);
+}
+
 void TerminationSignals::readSignals()
 {
     unsigned char byte = 0;

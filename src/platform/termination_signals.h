@@ -31,6 +31,10 @@ public:
     // then keep their previous handling).
     bool isActive() const { return m_notifier != nullptr; }
 
+    // While held, a caught signal waits in the socket and is reported once
+    // released, from the event loop.
+    void setHeld(bool held);
+
     // The signals caught.
     static constexpr int Caught[] = {SIGINT, SIGTERM, SIGHUP};
 

@@ -53,11 +53,8 @@ void PortHandOver::take()
         clock.start();
         qint64 lastData = 0;
         qint64 lastPump = 0;
-        while (port->isOpen() && clock.elapsed() - lastData < m_options.quietMs
-               && clock.elapsed() < m_options.maxDrainMs) {
+        while (port->isOpen() && clock.elapsed() < m_options.maxDrainMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (!port->readAllBuffered().isEmpty())
-                lastData = clock.elapsed();
             if (clock.elapsed() - lastPump >= m_options.pumpIntervalMs) {
                 lastPump = clock.elapsed();
                 // The receive handler must not take the reply's bytes while
@@ -69,6 +66,13 @@ void PortHandOver::take()
                     return;
                 }
             }
+            // Quiet counts only from a read made after the pause: on a busy
+            // machine the pump can take longer than the quiet time, and
+            // what arrived meanwhile is still tail.
+            if (!port->readAllBuffered().isEmpty())
+                lastData = clock.elapsed();
+            else if (clock.elapsed() - lastData >= m_options.quietMs)
+                break;
         }
     }
     f->RxParsingEnabled = 0;
