@@ -101,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupAudio();
     setupMemoryView();
     setupMenuEditor();
+    setupSwrMeasure();
     FormCreate();
 }
 
@@ -593,6 +594,11 @@ void TForm1::FormClose()
     closeStep([this] { CloseRecordingPlayerWindow(); });
     // 6.
     hide();
+    // A running SWR sweep releases its own keying and the tuner first.
+    closeStep([] {
+        if (Form13)
+            Form13->stopSweep();
+    });
     // 7. and 8. Never leave the transmitter keyed.
     closeStep([this] { releaseForClose(SpeedButton43, TotTicksCat); });
     closeStep([this] { releaseForClose(SpeedButton50, TotTicksMox); });

@@ -587,6 +587,9 @@ public:
     // Menu editor (src/tools/tform5.cpp)
     void setupMenuEditor();
     void SpeedButton42Click(); // "TRX Menu": the "Menu" window
+    // SWR sweep opener (src/tools/tform13.cpp)
+    void setupSwrMeasure();
+    void Label83Click();       // "Measure"
 
     // ===================== Audio (src/audio) =====================
     // Engines, audio on/off, monitor, mute and capture volume

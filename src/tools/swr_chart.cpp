@@ -1,0 +1,106 @@
+#include "tools/swr_chart.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPen>
+
+#include "app/util.h"
+
+namespace swr {
+
+QColor chartBackground(bool dark) { return util::bgr(dark ? 0x151515 : 0xFFFFFF); }
+QColor gridColour(bool dark) { return util::bgr(dark ? 0x656565 : 0xDFDFDF); }
+QColor frameColour(bool dark) { return util::bgr(dark ? 0x9B9B9B : 0x9E5A00); }
+QColor curveColour(bool dark) { return util::bgr(dark ? 0x00FFFF : 0x0000FF); }
+QColor warningLineColour() { return util::bgr(0x1498FA); }
+
+namespace {
+
+void drawFrameSides(QPainter& p, int w, int h, bool dark)
+{
+    p.setPen(QPen(frameColour(dark), 2));
+    p.drawLine(1, 0, 1, h);
+    p.drawLine(w - 1, 0, w - 1, h);
+}
+
+} // namespace
+
+void drawGrid(QImage& image, bool dark)
+{
+    const int w = image.width();
+    const int h = image.height();
+    image.fill(chartBackground(dark));
+    QPainter p(&image);
+    p.setPen(QPen(gridColour(dark), 1));
+    for (int i = 0; i < PointCount; ++i) {
+        const int x = w - util::nearestInt(double(i) / (PointCount - 1) * w);
+        p.drawLine(x, 0, x, h);
+    }
+    // SWR 1.0 to 3.5 in steps of 0.5; 3.0 is the line to stay under.
+    for (int i = 0; i <= 5; ++i) {
+        const int y = h - util::nearestInt(i / 5.0 * h);
+        p.setPen(QPen(i == 4 ? warningLineColour() : gridColour(dark), 1));
+        p.drawLine(0, y, w, y);
+    }
+    p.setPen(QPen(frameColour(dark), 2));
+    p.drawLine(0, h - 1, w, h - 1);
+    p.drawLine(0, 1, w, 1);
+    drawFrameSides(p, w, h, dark);
+}
+
+void drawFrequencyLabels(QPainter& p, int w, int h, double low, double high, const QColor& colour)
+{
+    QFont font = p.font();
+    font.setPointSize(9);
+    p.setFont(font);
+    p.setPen(colour);
+    const QFontMetrics m(font);
+    const double step = (high - low) / (PointCount - 1);
+    const int y = h - m.height() - 4;
+    for (int k = 1; k <= PointCount - 2; ++k) {
+        const QString text = mhzText(low + k * step);
+        const int x = plotX(k, w) - m.horizontalAdvance(text) / 2;
+        p.drawText(x, y + m.ascent(), text);
+    }
+}
+
+void drawCurve(QPainter& p, int w, int h, const std::array<double, PointCount>& smoothed, bool dark)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(curveColour(dark), 2));
+    QPoint last(0, plotY(clampForPlot(smoothed[0]), h));
+    for (int i = 1; i < PointCount; ++i) {
+        const QPoint next(plotX(i, w), plotY(clampForPlot(smoothed[size_t(i)]), h));
+        p.drawLine(last, next);
+        last = next;
+    }
+    drawFrameSides(p, w, h, dark);
+}
+
+void drawExportTexts(QPainter& p, int w, int h, const QColor& labelColour)
+{
+    QFont font = p.font();
+    font.setPointSize(w < 551 ? 7 : 10);
+    p.setFont(font);
+    const QFontMetrics m(font);
+    const auto put = [&](int x, int y, const QString& text) { p.drawText(x, y + m.ascent(), text); };
+    const int th = m.height();
+    p.setPen(labelColour);
+    for (int i = 0; i <= 5; ++i) {
+        const int y = h - th - util::nearestInt((h - 2.0 * th) / 5 * i) - 4 * i;
+        put(6, y, QLocale::c().toString(1 + 0.5 * i, 'f', 1));
+    }
+    const QString axis = QStringLiteral("f[MHz]");
+    put(w - m.horizontalAdvance(axis) - 4, h - th - 4, axis);
+    const QString name = QStringLiteral("Corvane");
+    p.setPen(util::bgr(0x0000C6));
+    put(w - m.horizontalAdvance(name) - 4, util::nearestInt(0.2 * th), name);
+    const QString title = QStringLiteral("SWR measure");
+    p.setPen(labelColour);
+    put(w - m.horizontalAdvance(title) - 4, util::nearestInt(1.4 * th), title);
+}
+
+} // namespace swr
