@@ -265,6 +265,20 @@ private slots:
         const int from = mark();
         Form13->B_StartClick();
         QCOMPARE(fx->radio.loggedCommands().mid(from), sweepCommands(tuner));
+        // The radio gets its settling times: a second on the first point,
+        // and each keying lasts through the meter's read and 200 ms after
+        // (bounds loose enough for the log's own delays on a busy machine).
+        const auto log = fx->radio.log();
+        const auto gapAfter = [&](int index) {
+            return log[size_t(from + index + 1)].msSinceStart - log[size_t(from + index)].msSinceStart;
+        };
+        const int firstPoint = tuner ? 4 : 3;
+        QVERIFY2(gapAfter(firstPoint) >= 900, qPrintable(QString::number(gapAfter(firstPoint))));
+        for (int i = 0; i < 10; ++i) {
+            const int keyed = firstPoint + 2 + 4 * i;
+            const qint64 onAir = log[size_t(from + keyed + 2)].msSinceStart - log[size_t(from + keyed)].msSinceStart;
+            QVERIFY2(onAir >= 300, qPrintable(QString::number(onAir)));
+        }
         const radiosim::RadioState s = fx->radio.state();
         QVERIFY(!s.catTx);
         QCOMPARE(s.tuner, tuner ? 1 : 0);

@@ -435,9 +435,14 @@ void TForm13::B_StartClick()
         f->CatRelease.shown = false;
         if (!sweepStep(run, "TX1;", 100) || !sweepStep(run, "RM6;", 75))
             return;
-        raw[size_t(i)] = swr::swrFromMeter(f->Comport2a->readAllBuffered());
+        QByteArray meter = f->Comport2a->readAllBuffered();
         if (!DelayWithMessages(200, ToolPumpMs) || !sweepGoesOn(run))
             return;
+        // A busy computer may take the answer in after the meter's wait; it
+        // still counts while the transmitter is keyed.
+        if (meter.size() < 7)
+            meter += f->Comport2a->readAllBuffered();
+        raw[size_t(i)] = swr::swrFromMeter(meter);
         if (!f->Comport2a->writeCommand("TX0;"))
             return;
         m_keyed = false;
