@@ -16,13 +16,16 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -356,6 +359,42 @@ private slots:
             QCOMPARE(Form1->DigimodeYieldDone, 0);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 2000);
+    }
+
+    // The receive handler reads everything buffered, so Qt's own read
+    // notification can find the line empty. That is no pulled cable, whatever
+    // error it reports (a ResourceError when EAGAIN was left in errno, as
+    // Xlib leaves it); a line that is really gone still closes the port.
+    void drainedLineIsNoPulledCable()
+    {
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        QVERIFY(::openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        ::close(slave);
+        RadioPort port;
+        port.setDevice(QString::fromLocal8Bit(name));
+        QVERIFY(port.open());
+        QSignalSpy lost(&port, &RadioPort::lost);
+        QByteArray received;
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(::write(master, "PS1;", 4) == 4);
+            QTest::qWait(5);
+            // The handler drains the line before the pending notification runs.
+            QMetaObject::invokeMethod(&port, [&] {
+                received += port.readAllBuffered();
+                errno = EAGAIN;
+            }, Qt::QueuedConnection);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(port.isOpen());
+        QCOMPARE(lost.count(), 0);
+        QCOMPARE(received, QByteArray("PS1;").repeated(10));
+
+        ::close(master);
+        QTRY_VERIFY_WITH_TIMEOUT(!port.isOpen(), 3000);
+        QCOMPARE(lost.count(), 1);
     }
 
     // The system's port list is asked again only when a device folder's

@@ -118,9 +118,10 @@ void RadioPort::onError(int error)
         return;
     // Reading everything buffered can empty the line before Qt's own read
     // notification runs; that notification then reads nothing and reports
-    // a ReadError although the device is fine. Only a hung-up or failed
-    // handle means the cable is gone.
-    if (e == QSerialPort::ReadError && m_port->isOpen()) {
+    // an error although the device is fine: a ReadError, or a ResourceError
+    // when some other call left EAGAIN behind (Xlib's reads do). Only a
+    // hung-up or failed handle means the cable is gone.
+    if ((e == QSerialPort::ReadError || e == QSerialPort::ResourceError) && m_port->isOpen()) {
         pollfd p{int(m_port->handle()), POLLIN, 0};
         if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
             m_port->clearError();
