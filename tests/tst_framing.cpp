@@ -22,6 +22,15 @@ const QByteArray Poll =
 
 QByteArray nul(const char* text, qsizetype n) { return QByteArray(text, n); }
 
+// The text as a paced line hands it over: a few bytes at a time.
+QList<QByteArray> pieces(const QByteArray& text, qsizetype size)
+{
+    QList<QByteArray> out;
+    for (qsizetype at = 0; at < text.size(); at += size)
+        out << text.mid(at, size);
+    return out;
+}
+
 struct Result
 {
     QList<QByteArray> frames;
@@ -81,6 +90,13 @@ private slots:
                                             << QByteArray();
         QTest::newRow("poll in two pieces") << L{Poll.left(100), Poll.mid(100)} << true << L{Poll}
                                             << QByteArray();
+        // Every marker split somewhere across the arrivals.
+        for (const qsizetype size : {1, 3, 5, 7})
+            QTest::addRow("poll in pieces of %d", int(size)) << pieces(Poll, size) << true << L{Poll}
+                                                             << QByteArray();
+        QTest::newRow("radio off split") << L{"P", "S", "0", ";"} << true << L{"PS0;"} << QByteArray();
+        QTest::newRow("identification split in its end") << L{"PS1;ID06", "70;"} << false << L{"PS1;ID0670;"}
+                                                          << QByteArray();
         QTest::newRow("two polls in one arrival") << L{Poll + Poll} << true << L{Poll} << QByteArray();
         QTest::newRow("poll before the radio named itself") << L{Poll} << false << L{} << Poll;
         QTest::newRow("noise stays") << L{"xyz;", "FA;"} << true << L{} << QByteArray("xyz;FA;");

@@ -52,6 +52,25 @@ qsizetype findStart(const QByteArray& buffer, const QByteArray& start, StartRule
     return -1;
 }
 
+// Every cut of cutPollArrival needs one of these in the buffer: a poll end,
+// an identification end or a radio-off answer. Looking for them in one pass
+// spares the four cuts to the many arrivals that end no frame.
+bool mayEndAFrame(const QByteArray& buffer)
+{
+    const QByteArrayView b(buffer);
+    for (qsizetype i = 0; i + 3 <= b.size(); ++i) {
+        const char c = b[i];
+        if (c == 'P' && b[i + 1] == 'S' && b[i + 2] == '0')
+            return true;
+        if (c == ';') {
+            const QByteArrayView rest = b.sliced(i);
+            if (rest.startsWith(";EX141") || rest.startsWith(";ID0"))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool CutFrame(QByteArray& buffer, const QByteArray& start, const QList<QByteArray>& ends,
@@ -86,6 +105,10 @@ void cutPollArrival(QByteArray& rxBuffer, const QByteArray& arrival,
                     const std::function<void(const QByteArray& frame)>& onFrame)
 {
     rxBuffer.append(arrival);
+    if (!mayEndAFrame(rxBuffer)) {
+        boundBuffer(rxBuffer);
+        return;
+    }
     QByteArray work = rxBuffer;
     QByteArray frame;
 
