@@ -420,7 +420,10 @@ void RadioSim::run()
                 return;
             handlePullRequest();
             const qint64 now = nowUs();
-            if (masterFd_ >= 0 && !slaveGone_ && !lineFull_)
+            // Paced, what is due leaves once a line tick however often the
+            // thread wakes for commands coming in.
+            const bool tick = byteTimeUs() == 0 || now >= lastWriteUs_ + kLineTickUs;
+            if (masterFd_ >= 0 && !slaveGone_ && !lineFull_ && tick)
                 writeDue(now);
             if (masterFd_ >= 0) {
                 if (slaveGone_)
