@@ -199,6 +199,7 @@ void TForm1::Button5Click()
         if (closing() || !Comport2a->isOpen())
             return;
         RadioConnected = true;
+        Timer_FT8->start();
         // 4.
         if (Form8) {
             Form8->ListBox1->setEnabled(false);
@@ -449,9 +450,11 @@ void TForm1::COMSeekerTimer()
 void TForm1::Timer_FT8Timer()
 {
     // Only a connection not yet given up can be affected; asking the
-    // desktop every 100 ms otherwise would be wasted work.
+    // desktop every 100 ms otherwise would be wasted work, and so would
+    // waking up for nothing: the watch rests until the next Connect.
     if (!RadioConnected || DigimodeYieldDone) {
         connection::restFinder();
+        Timer_FT8->stop();
         return;
     }
     DigimodeWindowFound = connection::finder().digimodeWindowVisible() ? 1 : 0;
