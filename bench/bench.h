@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace bench {
@@ -25,6 +26,16 @@ using Suite = void (*)();
 struct Registrar
 {
     Registrar(const char* name, Suite suite);
+};
+
+// Entry points of child processes: "corvane-bench --child NAME [ARG ...]"
+// runs one in place of the suites, so that a suite can start a program as a
+// process of its own and measure it from outside (CPU and memory in /proc).
+using Child = int (*)(const QStringList& args);
+
+struct ChildRegistrar
+{
+    ChildRegistrar(const char* name, Child child);
 };
 
 // Prints "name=value" at once (flushed), so a long run shows its progress.
@@ -53,8 +64,21 @@ double processCpuMs();
 long residentKb(long pid = 0);
 // CPU time of another process so far, from /proc, in milliseconds.
 double otherProcessCpuMs(long pid);
+// Run time of each live thread of another process (thread id -> ms), from
+// the kernel's nanosecond counts: /proc/<pid>/stat counts 10 ms ticks, too
+// coarse for a program that idles at a fraction of a millisecond a second.
+std::map<long, double> threadCpuMs(long pid);
+// CPU time spent between two such snapshots by the threads alive at the
+// second; a thread that ended in between (an idle pool thread, say) drops out
+// instead of making the difference negative.
+double cpuMsBetween(const std::map<long, double>& before, const std::map<long, double>& after);
 
 } // namespace bench
+
+#define BENCH_CHILD(name)                                             \
+    static int bench_child_##name(const QStringList& args);           \
+    static const bench::ChildRegistrar bench_child_registrar_##name(#name, bench_child_##name); \
+    static int bench_child_##name(const QStringList& args)
 
 #define BENCH_SUITE(name)                                             \
     static void bench_suite_##name();                                 \

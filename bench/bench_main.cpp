@@ -1,9 +1,11 @@
 // corvane-bench [suite ...]: runs the named suites (all when none is named)
-// and prints their figures. "--list" names the suites.
+// and prints their figures. "--list" names the suites; "--child NAME" is how
+// a suite starts this program again as a process to be measured.
 
 #include "bench/bench.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -21,9 +23,16 @@ std::map<std::string, Suite>& suites()
     static std::map<std::string, Suite> all;
     return all;
 }
+
+std::map<std::string, Child>& children()
+{
+    static std::map<std::string, Child> all;
+    return all;
+}
 } // namespace
 
 Registrar::Registrar(const char* name, Suite suite) { suites()[name] = suite; }
+ChildRegistrar::ChildRegistrar(const char* name, Child child) { children()[name] = child; }
 
 void report(const QString& name, const QString& value)
 {
@@ -69,12 +78,46 @@ double otherProcessCpuMs(long pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+std::map<long, double> threadCpuMs(long pid)
+{
+    std::map<long, double> out;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const double ns = f.readAll().split(' ').value(0).toDouble(&ok);
+        if (ok)
+            out[task.toLong()] = ns / 1e6;
+    }
+    return out;
+}
+
+double cpuMsBetween(const std::map<long, double>& before, const std::map<long, double>& after)
+{
+    double ms = 0;
+    for (const auto& [tid, now] : after) {
+        const auto was = before.find(tid);
+        ms += now - (was == before.end() ? 0.0 : was->second);
+    }
+    return ms;
+}
+
 } // namespace bench
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QStringList wanted = QApplication::arguments().mid(1);
+    if (wanted.value(0) == QLatin1String("--child")) {
+        const auto child = bench::children().find(wanted.value(1).toStdString());
+        if (child == bench::children().end()) {
+            std::fprintf(stderr, "corvane-bench: no child named %s\n", qPrintable(wanted.value(1)));
+            return 2;
+        }
+        return child->second(wanted.mid(2));
+    }
     if (wanted.contains(QStringLiteral("--list"))) {
         for (const auto& [name, suite] : bench::suites())
             std::printf("%s\n", name.c_str());

@@ -1,19 +1,28 @@
 // What the front panel costs: one poll answer through the receive path, and
-// the whole program idle or polling the simulated radio.
+// the whole program idle or polling the simulated radio, measured from
+// outside as the system sees it.
 
 #include "bench/bench.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSerialPort>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "app/close_on_signal.h"
 #include "app/forms.h"
+#include "platform/termination_signals.h"
 #include "radio/radio_port.h"
 #include "sim/radio_commands.h"
+#include "sim/radio_sim.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -130,4 +139,142 @@ BENCH_SUITE(panel_decode)
         changing << pollAnswer(state);
     }
     bench::report(QStringLiteral("decode_changing_us"), rig.medianUs(changing));
+}
+
+// ------------------------------------------------------- the whole program
+
+// The program as main() runs it, as a process of its own. With "--connect"
+// it presses Connect as soon as the port watch has listed the ports.
+BENCH_CHILD(program)
+{
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    const auto terminationSignals = closeMainWindowOnTerminationSignals();
+    createAllForms();
+    Form1->show();
+    QTimer connect;
+    if (args.contains(QStringLiteral("--connect"))) {
+        connect.setInterval(100);
+        QObject::connect(&connect, &QTimer::timeout, [&connect] {
+            if (Form1->KnownPortList.isEmpty())
+                return;
+            connect.stop();
+            Form1->Button5Click();
+        });
+        connect.start();
+    }
+    const int rc = QApplication::exec();
+    destroyAllForms();
+    return rc;
+}
+
+namespace {
+
+// The program started under the X display with settings of its own: the
+// port named (and offered through CORVANE_EXTRA_PORTS) at 38400 baud, the
+// update check off, so that nothing but the program itself is measured.
+class ProgramProcess
+{
+public:
+    bool start(const QString& port, bool connect)
+    {
+        QFile settings(m_config.filePath(QStringLiteral("Velmora.ini")));
+        if (!settings.open(QIODevice::WriteOnly))
+            return false;
+        settings.write("[General]\nLast%20Com%20Port=" + QFile::encodeName(port)
+                       + "\nLast%20BaudRate=br_38400\nCheck_Update=1\n");
+        settings.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        env.insert(QStringLiteral("CORVANE_EXTRA_PORTS"), port);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args{QStringLiteral("--child"), QStringLiteral("program")};
+        if (connect)
+            args << QStringLiteral("--connect");
+        m_process.start(QCoreApplication::applicationFilePath(), args);
+        return m_process.waitForStarted(10000);
+    }
+    ~ProgramProcess()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate(); // the program's own close
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    long pid() const { return long(m_process.processId()); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QTemporaryDir m_config;
+    QProcess m_process;
+};
+
+// CPU time of the process per second of wall time over the next `seconds`.
+double cpuMsPerSecond(long pid, int seconds)
+{
+    const auto cpu0 = bench::threadCpuMs(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    QThread::sleep(unsigned(seconds));
+    const auto cpu1 = bench::threadCpuMs(pid);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return bench::cpuMsBetween(cpu0, cpu1) / s;
+}
+
+bool haveDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return true;
+    bench::report(QStringLiteral("program_error"), QStringLiteral("no X display (run through tools/bench.sh)"));
+    return false;
+}
+
+} // namespace
+
+BENCH_SUITE(panel_idle)
+{
+    if (!haveDisplay())
+        return;
+    ProgramProcess program;
+    if (!program.start(QStringLiteral("/dev/null-port"), false)) {
+        bench::report(QStringLiteral("idle_error"), QStringLiteral("the program did not start"));
+        return;
+    }
+    QThread::sleep(5); // past the start-up
+    bench::report(QStringLiteral("idle_cpu_ms_per_s"), cpuMsPerSecond(program.pid(), 30));
+}
+
+BENCH_SUITE(panel_poll)
+{
+    if (!haveDisplay())
+        return;
+    QTemporaryDir dir;
+    radiosim::RadioSim radio;
+    radio.setPaced(true);
+    const QString link = dir.filePath(QStringLiteral("ttyCAT"));
+    if (radio.start(link).isEmpty()) {
+        bench::report(QStringLiteral("poll_error"), radio.errorString());
+        return;
+    }
+    ProgramProcess program;
+    const auto polls = [&radio] { return radio.loggedCommands().count("EX141;"); };
+    QDeadlineTimer connected(20000);
+    if (program.start(link, true))
+        while (polls() == 0 && program.running() && !connected.hasExpired())
+            QThread::msleep(50);
+    if (polls() == 0) {
+        bench::report(QStringLiteral("poll_error"), QStringLiteral("the program did not poll the radio"));
+        return;
+    }
+    QThread::sleep(3); // past the connection-type test
+
+    constexpr int Seconds = 60;
+    const qsizetype polls0 = polls();
+    const double cpu = cpuMsPerSecond(program.pid(), Seconds);
+    bench::report(QStringLiteral("poll_cpu_ms_per_s"), cpu);
+    bench::report(QStringLiteral("poll_frames_per_s"), double(polls() - polls0) / Seconds);
+    bench::report(QStringLiteral("rss_kb"), double(bench::residentKb(program.pid())));
 }
