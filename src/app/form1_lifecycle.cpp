@@ -102,6 +102,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupMemoryView();
     setupMenuEditor();
     setupSwrMeasure();
+    setupPositionAndC4fm();
     FormCreate();
 }
 

@@ -582,6 +582,10 @@ public:
 
     // ===================== Later subsystems =====================
     // (memory, tools, audio): added below this line
+    // Date/time/position and C4FM windows' openers (src/tools/tool_openers.cpp)
+    void setupPositionAndC4fm();
+    void MenuItem10Click();    // "Set Date/Time/CallSign/Position"
+    void Label72Click();       // "⯈" on the C4FM button: the C4FM window
     void DrawEmptySpectrum();
     void CloseRecordingPlayerWindow();
     // Menu editor (src/tools/tform5.cpp)

@@ -1,12 +1,136 @@
 #pragma once
-#include <QDialog>
+// The "Date-Time-CallSign-Position" window: the computer's clock, time zone,
+// the station call sign and position, written to the radio and read back.
+// Date, time and zone go out as CAT commands; call sign and position are
+// bytes of the radio's memory (SPR/SPW, USB port only). The position comes
+// from a click on the map, from the computer's internet address, or from
+// the radio.
+//
+// The window owns the port while it is shown: its opener takes the lease,
+// FormClose gives it back. Each radio sequence waits with messages pumping,
+// so a second press, the window's close or the program's close can happen
+// inside it: one sequence runs at a time, and a sequence whose window was
+// closed stops at its next step without writing again.
 
-// Date, time, call sign and position
+#include "tools/position_logic.h"
+
+#include <QDialog>
+#include <memory>
+
+class Label;
+class MapView;
+class PortHandOver;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QTimer;
+class RadioPort;
+class SpeedButton;
+
 class TForm6 : public QDialog
 {
     Q_OBJECT
 public:
     explicit TForm6(QWidget* parent = nullptr);
+    ~TForm6() override;
+
+    // Takes the port from the poll for the time the window is shown (the
+    // opener calls it while the port is open). False when it was refused.
+    bool takePort();
+
+    // Handlers.
+    void FormShow();
+    void FormClose();
+    void Time_TimerTimer();
+    void SpeedButton1Click(); // "Close"
+    void SpeedButton2Click(); // "Save Date/Time to radio"
+    void SpeedButton3Click(); // "Save CallSign to radio"
+    void SpeedButton4Click(); // "Save position to radio"
+    void SpeedButton5Click(); // "Position from radio"
+    void BitBtn1Click();      // map zoom in
+    void BitBtn2Click();      // map zoom out
+    void BitBtn3Click();      // locate by internet address
+    void MapView1MouseDown(Qt::MouseButton button, QPoint at);
+    void MapView1MouseUp(Qt::MouseButton button, QPoint at);
+    void MapView1Change();
+    void MapView1DrawGpsPoint(QPainter& painter, QPoint at);
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+
+    void LocateByIpAddress();
+    void CenterMapOnPosition();
+    void AppendCallSignPair(const QByteArray& reply);
+    // Where the pin goes after locating and after a read from the radio.
+    QPoint pinPoint() const;
+
+    // The geolocation service: CORVANE_GEOLOCATION_URL when set (empty:
+    // none), else a public service whose JSON reply carries "loc".
+    static QString geolocationUrl();
+    static constexpr int GeolocationTimeoutMs = 5000;
+
+    // Controls.
+    Label* Label1 = nullptr;
+    Label* Label2 = nullptr;
+    Label* Label3 = nullptr;
+    Label* Label4 = nullptr; // time zone
+    Label* Label5 = nullptr; // time
+    Label* Label6 = nullptr; // date
+    Label* Label7 = nullptr; // "CallSign"
+    Label* Label8 = nullptr; // "Latitude"
+    Label* Label9 = nullptr; // "Longitude"
+    QLineEdit* Edit1 = nullptr; // call sign
+    QLineEdit* Edit2 = nullptr; // latitude
+    QLineEdit* Edit3 = nullptr; // longitude
+    SpeedButton* SpeedButton1 = nullptr;
+    SpeedButton* SpeedButton2 = nullptr;
+    SpeedButton* SpeedButton3 = nullptr;
+    SpeedButton* SpeedButton4 = nullptr;
+    SpeedButton* SpeedButton5 = nullptr;
+    MapView* MapView1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QTimer* Time_Timer = nullptr;
+
+    // Kept for the whole run.
+    position::StationPosition StationPosition;
+    int MapFirstShow = 1;
+    int MapClickPending = 0;
+
+    // True while a radio sequence or a location runs.
+    bool sequenceRunning() const { return m_running; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class Sequence;
+    // The port, while this window holds it and it is open; else null.
+    RadioPort* port() const;
+    // After a wait: the window is still the one that started the sequence
+    // (not closed since) and the program is not closing.
+    bool stillOpen(unsigned session) const;
+    // Colours of the saved state and the edit fields' normal colour.
+    QColor savedColour() const;
+    QColor editColour() const;
+    void setEditColour(QLineEdit* edit, const QColor& colour);
+    void showPosition();
+    void pinAtPinPoint();
+    // Steps the zoom up to 16 one level at a time with a short wait after
+    // each; false when the window closed meanwhile.
+    bool zoomUpTo16(unsigned session);
+    // One byte pair written, or the error's message shown and false.
+    bool writePair(int address, quint8 data, quint8 next);
+    void reportWriteError(const QString& message);
+    void locate(unsigned session);
+
+    std::unique_ptr<PortHandOver> m_lease;
+    unsigned m_session = 0;
+    bool m_running = false;
 };
 
 extern TForm6* Form6;

@@ -12,9 +12,10 @@ AppFixture::AppFixture()
     m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
-    m_hadUpdateUrl = qEnvironmentVariableIsSet("CORVANE_UPDATE_URL");
-    m_oldUpdateUrl = qgetenv("CORVANE_UPDATE_URL");
-    qputenv("CORVANE_UPDATE_URL", QByteArray());
+    for (const char* name : {"CORVANE_UPDATE_URL", "CORVANE_TILE_URL", "CORVANE_GEOLOCATION_URL"}) {
+        m_savedVariables.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv(name, QByteArray());
+    }
     dialogs::installRecorder(&recorder);
 }
 
@@ -27,10 +28,12 @@ AppFixture::~AppFixture()
         qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     else
         qunsetenv("XDG_CONFIG_HOME");
-    if (m_hadUpdateUrl)
-        qputenv("CORVANE_UPDATE_URL", m_oldUpdateUrl);
-    else
-        qunsetenv("CORVANE_UPDATE_URL");
+    for (const SavedVariable& v : std::as_const(m_savedVariables)) {
+        if (v.had)
+            qputenv(v.name, v.value);
+        else
+            qunsetenv(v.name);
+    }
 }
 
 QString AppFixture::settingsPath() const { return SettingsStore::filePath(); }

@@ -1,9 +1,12 @@
 #pragma once
 // Starts the whole program (all fourteen windows) against a private settings
 // folder, with message boxes, file dialogs and opened web pages recorded
-// instead of shown. The update check asks nobody: its endpoint is empty
-// unless a test points CORVANE_UPDATE_URL at a server of its own.
+// instead of shown. The update check, the map's tiles and the geolocation
+// ask nobody: their addresses are empty unless a test points
+// CORVANE_UPDATE_URL, CORVANE_TILE_URL or CORVANE_GEOLOCATION_URL at a
+// server of its own (after making the fixture, before start()).
 
+#include <QList>
 #include <QTemporaryDir>
 #include <QString>
 #include <memory>
@@ -37,7 +40,13 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldConfigHome;
     bool m_hadConfigHome = false;
-    QByteArray m_oldUpdateUrl;
-    bool m_hadUpdateUrl = false;
+    // The network addresses emptied for the test, with what they were.
+    struct SavedVariable
+    {
+        const char* name;
+        bool had;
+        QByteArray value;
+    };
+    QList<SavedVariable> m_savedVariables;
     bool m_running = false;
 };

@@ -1,0 +1,376 @@
+// The date/time/call sign/position window against the simulated radio, with
+// tiles and the geolocation reply from a local server.
+
+#include "app/forms.h"
+#include "radio/connection.h"
+#include "radio/port_handover.h"
+#include "radio/radio_memory.h"
+#include "support/http_test_server.h"
+#include "support/sim_fixture.h"
+#include "widgets/label.h"
+#include "widgets/map_view.h"
+#include "widgets/speed_button.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QValidator>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString Blanks(10, QLatin1Char(' '));
+
+QByteArray pairWrite(int address, quint8 d0, quint8 d1)
+{
+    return radiomem::memoryWriteRequest(quint16(address), d0, d1);
+}
+
+QColor textColour(const QLineEdit* e) { return e->palette().color(QPalette::Text); }
+
+} // namespace
+
+class TestPositionWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimFixture> fx;
+    std::unique_ptr<HttpTestServer> server;
+
+    // The commands the radio got from `from` on that concern the window
+    // (memory and clock), in order.
+    QList<QByteArray> windowCommands(int from = 0) const
+    {
+        QList<QByteArray> out;
+        const QList<QByteArray> all = fx->radio.loggedCommands();
+        for (int i = from; i < all.size(); ++i)
+            if (all[i].startsWith("SP") || all[i].startsWith("DT"))
+                out << all[i];
+        return out;
+    }
+
+    bool startConnected(radiosim::Connection connection = radiosim::Connection::Usb)
+    {
+        fx->radio.setConnection(connection);
+        fx->startProgram();
+        if (!fx->connectAndIdentify())
+            return false;
+        return QTest::qWaitFor([] { return !Form1->ConnectionType.isEmpty() && !PortHandOver::leased(); }, 5000);
+    }
+
+    // Opens the window through its menu item and runs body inside it once
+    // its opening steps are done; closes it afterwards if body did not.
+    // The body is started from a timer tick that is not nested in one of
+    // the window's own waits.
+    void whileOpen(const std::function<void()>& body)
+    {
+        bool ran = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            const bool ready = Form6->isVisible() && Form6->Time_Timer->isActive() && !Form6->sequenceRunning();
+            if (!ready && clock.elapsed() < 15000)
+                return;
+            watch.stop();
+            if (ready) {
+                ran = true;
+                body();
+            }
+            if (Form6->isVisible())
+                Form6->close();
+        });
+        watch.start();
+        // The menu item is enabled once a radio has been heard.
+        if (Form1->MenuItem10->isEnabled())
+            Form1->MenuItem10->trigger();
+        else
+            Form1->MenuItem10Click();
+        QVERIFY(ran);
+        QVERIFY(!Form6->isVisible());
+    }
+
+private slots:
+    void init()
+    {
+        connection::setProgramExit([](int) {});
+        fx = std::make_unique<SimFixture>();
+        server = std::make_unique<HttpTestServer>();
+        server->setJson(R"({"ip":"192.0.2.7","loc":"-33.8688,-70.2500"})");
+        qputenv("CORVANE_TILE_URL", server->tileTemplate().toLatin1());
+        qputenv("CORVANE_GEOLOCATION_URL", server->jsonUrl().toLatin1());
+    }
+
+    void cleanup()
+    {
+        fx.reset();
+        server.reset();
+        connection::setProgramExit(nullptr);
+    }
+
+    // Opening takes the port, reads the call sign and locates the station;
+    // closing gives the port back to the poll.
+    void openingAndClosing()
+    {
+        fx->radio.withState([](radiosim::RadioState& s) { s.memoryImage.replace(0x013E, 10, "DL1 AB\x07   "); });
+        QVERIFY(startConnected());
+        whileOpen([this] {
+            QVERIFY(PortHandOver::leased());
+            QVERIFY(!Form1->Listen->isActive());
+            // Blanks and bytes that are no text are dropped.
+            QCOMPARE(Form6->Edit1->text(), QStringLiteral("DL1AB"));
+            QCOMPARE(Form6->Edit2->text(), QStringLiteral("33°52'08\"S"));
+            QCOMPARE(Form6->Edit3->text(), QStringLiteral("070°15'00\"W"));
+            QVERIFY(server->requests().contains(QStringLiteral("/json")));
+            QVERIFY(Form6->Label4->text().startsWith(QLatin1String("UTC ")));
+            for (SpeedButton* b : {Form6->SpeedButton3, Form6->SpeedButton4, Form6->SpeedButton5})
+                QVERIFY(b->isEnabled());
+            // The pin sits at the map's centre column, a little below the middle.
+            QCOMPARE(Form6->MapView1->gpsPoints().size(), 1);
+            const MapView::GpsPoint pin = Form6->MapView1->gpsPoints().first();
+            const QPointF at = Form6->MapView1->latLonToScreen(pin.latitude, pin.longitude);
+            QVERIFY(std::abs(at.x() - Form6->MapView1->width() / 2.0) <= 1);
+            QVERIFY(at.y() > Form6->MapView1->height() / 2.0 && at.y() < Form6->MapView1->height() / 2.0 + 3);
+            // Tiles of the located place at zoom 16.
+            QTRY_VERIFY(Form6->MapView1->cachedTileCount() > 0);
+            for (const QString& path : server->requests())
+                QVERIFY2(path == QLatin1String("/json") || path.startsWith(QLatin1String("/16/")), qPrintable(path));
+        });
+        QTRY_VERIFY(Form1->Listen->isActive());
+        QVERIFY(!PortHandOver::leased());
+        QCOMPARE(Form1->RxParsingEnabled, 1);
+    }
+
+    void dateAndTime()
+    {
+        QVERIFY(startConnected());
+        whileOpen([this] {
+            const int from = int(fx->radio.loggedCommands().size());
+            Form6->SpeedButton2->click();
+            QTRY_COMPARE(windowCommands(from).size(), 3);
+            const QList<QByteArray> sent = windowCommands(from);
+            const QDateTime now = QDateTime::currentDateTime();
+            QCOMPARE(sent[0], "DT0" + now.toString(QStringLiteral("yyyyMMdd")).toLatin1() + ';');
+            QVERIFY(sent[1].size() == 10 && sent[1].startsWith("DT1"));
+            QCOMPARE(sent[2], "DT2" + position::LocalZoneText(now).remove(QLatin1Char(':')).toLatin1() + ';');
+            QCOMPARE(Form6->Label5->fontColour(), QColor(0x00, 0x80, 0x00));
+        });
+        // The radio took all three (it answers nothing to a good one).
+        QCOMPARE(fx->radio.state().clockJulianDay, QDate::currentDate().toJulianDay());
+    }
+
+    // Typed lower case, stored upper case and blank padded, in five pairs;
+    // what is no printable ASCII never gets into the field.
+    void callSignWrittenAndReadBack()
+    {
+        QVERIFY(startConnected());
+        whileOpen([this] {
+            Form6->Edit1->clear();
+            QTest::keyClicks(Form6->Edit1, QStringLiteral("ab"));
+            QTest::sendKeyEvent(QTest::KeyAction::Click, Form6->Edit1, Qt::Key_unknown, QStringLiteral("\u00e9"),
+                                Qt::NoModifier);
+            QTest::keyClicks(Form6->Edit1, QStringLiteral("1cd"));
+            QCOMPARE(Form6->Edit1->text(), QStringLiteral("AB1CD"));
+            QString tab = QStringLiteral("AB\t");
+            int at = 0;
+            QCOMPARE(Form6->Edit1->validator()->validate(tab, at), QValidator::Invalid);
+            const int from = int(fx->radio.loggedCommands().size());
+            Form6->SpeedButton3->click();
+            QCOMPARE(windowCommands(from),
+                     (QList<QByteArray>{pairWrite(0x013E, 'A', 'B'), pairWrite(0x0140, '1', 'C'),
+                                        pairWrite(0x0142, 'D', ' '), pairWrite(0x0144, ' ', ' '),
+                                        pairWrite(0x0146, ' ', ' ')}));
+            QCOMPARE(textColour(Form6->Edit1), QColor(0x00, 0x80, 0x00));
+            // The next change takes the saved colour away.
+            QTest::keyClicks(Form6->Edit1, QStringLiteral("x"));
+            QCOMPARE(textColour(Form6->Edit1), QColor(Qt::black));
+        });
+        QCOMPARE(fx->radio.state().memoryImage.mid(0x013E, 10), QByteArray("AB1CD     "));
+        whileOpen([] { QCOMPARE(Form6->Edit1->text(), QStringLiteral("AB1CD")); });
+    }
+
+    // The located position (33°52'08"S, 070°15'00"W) in the radio's bytes,
+    // the flags' other bits kept.
+    void positionSaved()
+    {
+        fx->radio.withState([](radiosim::RadioState& s) {
+            s.memoryImage[0x01AA] = char(0x41);
+            s.memoryImage[0x01AB] = char(0x99);
+        });
+        QVERIFY(startConnected());
+        whileOpen([this] {
+            const int from = int(fx->radio.loggedCommands().size());
+            Form6->SpeedButton4->click();
+            QCOMPARE(windowCommands(from),
+                     (QList<QByteArray>{pairWrite(0x01AB, 0x33, 0x52), pairWrite(0x01AD, 0x13, 0x30),
+                                        pairWrite(0x01AF, 0x00, 0x70), pairWrite(0x01B1, 0x15, 0x00),
+                                        pairWrite(0x01B2, 0x00, 0x00), radiomem::memoryReadRequest(0x01AA),
+                                        pairWrite(0x01AA, 0x59, 0x33)}));
+            QCOMPARE(textColour(Form6->Edit2), QColor(0x00, 0x80, 0x00));
+            QCOMPARE(textColour(Form6->Edit3), QColor(0x00, 0x80, 0x00));
+            QVERIFY(fx->recorder.shown.isEmpty());
+        });
+        QCOMPARE(fx->radio.state().memoryImage.mid(0x01AA, 10),
+                 QByteArray::fromHex("59335213300070150000"));
+    }
+
+    // A missing acknowledgement stops the write there and says so.
+    void droppedAcknowledgement()
+    {
+        QVERIFY(startConnected());
+        whileOpen([this] {
+            fx->radio.addFaultRule({"SPW", 3, radiosim::FaultRule::Action::Drop, 0, 1});
+            const int from = int(fx->radio.loggedCommands().size());
+            Form6->SpeedButton3->click();
+            QCOMPARE(windowCommands(from).size(), 3);
+            QCOMPARE(fx->recorder.shown, QStringList{"Error while writing data to radio: Incomplete response"});
+            QCOMPARE(textColour(Form6->Edit1), QColor(Qt::black));
+        });
+    }
+
+    void positionRead_data()
+    {
+        QTest::addColumn<int>("refusedRead"); // 0: none; n: the n-th memory read is answered "?;"
+        QTest::addColumn<int>("latDegrees");
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("lon");
+        QTest::newRow("whole") << 0 << 0x52 << "52°13'30\"N" << "119°19'59\"W";
+        QTest::newRow("flags refused") << 6 << 0x52 << "" << "";
+        QTest::newRow("minutes refused") << 4 << 0x52 << "" << "";
+        QTest::newRow("latitude over 90") << 0 << 0x95 << "" << "";
+    }
+
+    // A whole read shows the position and brings the map there at zoom 16;
+    // anything less leaves the position as it was and the fields empty.
+    void positionRead()
+    {
+        QFETCH(int, refusedRead);
+        QFETCH(int, latDegrees);
+        QFETCH(QString, lat);
+        QFETCH(QString, lon);
+        fx->radio.withState([latDegrees](radiosim::RadioState& s) {
+            s.memoryImage.replace(0x01AA, 10, QByteArray::fromHex("08001350000119199830"));
+            s.memoryImage[0x01AB] = char(latDegrees);
+        });
+        QVERIFY(startConnected());
+        whileOpen([&] {
+            const position::StationPosition before = Form6->StationPosition;
+            Form6->MapView1->setZoom(12);
+            if (refusedRead)
+                fx->radio.addFaultRule({"SPR", refusedRead, radiosim::FaultRule::Action::Refuse, 0, 1});
+            Form6->SpeedButton5->click();
+            QCOMPARE(Form6->Edit2->text(), lat);
+            QCOMPARE(Form6->Edit3->text(), lon);
+            if (lat.isEmpty()) {
+                QCOMPARE(Form6->StationPosition, before);
+                QCOMPARE(Form6->MapView1->zoom(), 12);
+                // Nothing to save until a position is shown again.
+                const int from = int(fx->radio.loggedCommands().size());
+                Form6->SpeedButton4->click();
+                QVERIFY(windowCommands(from).isEmpty());
+                return;
+            }
+            QCOMPARE(Form6->MapView1->zoom(), 16);
+            const mapmath::LatLon c = Form6->MapView1->center();
+            QVERIFY(std::abs(c.latitude - (52 + 13 / 60.0 + 30 / 3600.0)) < 1e-9);
+            QVERIFY(std::abs(c.longitude + (119 + 19 / 60.0 + 59 / 3600.0)) < 1e-9);
+            QCOMPARE(Form6->MapView1->gpsPoints().size(), 1);
+        });
+    }
+
+    void rs232()
+    {
+        QVERIFY(startConnected(radiosim::Connection::Rs232));
+        QCOMPARE(Form1->ConnectionType, QStringLiteral("RS232"));
+        whileOpen([] {
+            QCOMPARE(Form6->Edit1->text(), QString());
+            for (SpeedButton* b : {Form6->SpeedButton3, Form6->SpeedButton4, Form6->SpeedButton5})
+                QVERIFY(!b->isEnabled());
+            QVERIFY(Form6->SpeedButton2->isEnabled());
+        });
+    }
+
+    // A reply that is no location changes nothing, and the window goes on.
+    void geolocationFailures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("garbage") << int(HttpTestServer::Mode::Garbage) << QByteArray();
+        QTest::newRow("not found") << int(HttpTestServer::Mode::NotFound) << QByteArray();
+        QTest::newRow("no loc") << int(HttpTestServer::Mode::Normal) << QByteArray(R"({"city":"Nowhere"})");
+        QTest::newRow("half a loc") << int(HttpTestServer::Mode::Normal) << QByteArray(R"({"loc":"52.1"})");
+        QTest::newRow("no answer") << int(HttpTestServer::Mode::Silent) << QByteArray();
+    }
+
+    void geolocationFailures()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, json);
+        server->setMode(HttpTestServer::Mode(mode));
+        server->setJson(json);
+        fx->startProgram();
+        whileOpen([this] {
+            QVERIFY(server->requests().contains(QStringLiteral("/json")));
+            QCOMPARE(Form6->Edit2->text(), Blanks);
+            QCOMPARE(Form6->Edit3->text(), Blanks);
+            QCOMPARE(Form6->StationPosition, position::StationPosition{});
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+            // Still usable: a click on the map sets a position.
+            QTest::mouseClick(Form6->MapView1, Qt::LeftButton, {}, QPoint(30, 30));
+            QVERIFY(!Form6->Edit2->text().trimmed().isEmpty());
+        });
+    }
+
+    // A drag moves the map and leaves the position; a click takes the point.
+    void mapDragAndClick()
+    {
+        fx->startProgram();
+        whileOpen([] {
+            MapView* map = Form6->MapView1;
+            const position::StationPosition located = Form6->StationPosition;
+            QTest::mousePress(map, Qt::LeftButton, {}, QPoint(60, 60));
+            QMouseEvent move(QEvent::MouseMove, QPointF(90, 70), map->mapToGlobal(QPointF(90, 70)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(map, &move);
+            QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(90, 70));
+            QCOMPARE(Form6->StationPosition, located);
+
+            const mapmath::LatLon point = map->screenToLatLon(QPointF(40, 100));
+            QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(40, 100));
+            QCOMPARE(Form6->StationPosition, position::clickedPosition(point.latitude, point.longitude));
+            QCOMPARE(Form6->Edit2->text(), position::latitudeText(Form6->StationPosition));
+            const MapView::GpsPoint pin = map->gpsPoints().value(0);
+            QCOMPARE(map->latLonToScreen(pin.latitude, pin.longitude).toPoint(), QPoint(40, 100));
+        });
+    }
+
+    // Closing during a write ends it at its next step; a second press while
+    // it runs is ignored.
+    void closeAndPressDuringWrite()
+    {
+        QVERIFY(startConnected());
+        whileOpen([this] {
+            Form6->Edit1->setText(QStringLiteral("AB1CD"));
+            int from = int(fx->radio.loggedCommands().size());
+            QTimer::singleShot(60, Form6, [] { Form6->SpeedButton3->click(); });
+            Form6->SpeedButton3->click();
+            QCOMPARE(windowCommands(from).size(), 5);
+
+            from = int(fx->radio.loggedCommands().size());
+            QTimer::singleShot(80, Form6, [] { Form6->close(); });
+            Form6->SpeedButton3->click();
+            QVERIFY(!Form6->isVisible());
+            const int written = int(windowCommands(from).size());
+            QVERIFY2(written >= 1 && written < 5, qPrintable(QString::number(written)));
+            QTest::qWait(300);
+            QCOMPARE(int(windowCommands(from).size()), written);
+        });
+        QTRY_VERIFY(Form1->Listen->isActive());
+    }
+};
+
+QTEST_MAIN(TestPositionWindow)
+#include "tst_position_window.moc"
