@@ -63,13 +63,17 @@ bool askYesNo(const QString& text, QWidget* parent, const QString& title)
     return box.exec() == QMessageBox::Yes;
 }
 
-QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
+QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                        QString* selectedFilter)
 {
     if (g_recorder) {
         g_recorder->fileRequests << QStringLiteral("open:") + title;
+        if (selectedFilter)
+            *selectedFilter = g_recorder->filterAnswers.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
+                                                                  : g_recorder->filterAnswers.takeFirst();
         return g_recorder->fileAnswers.isEmpty() ? QString() : g_recorder->fileAnswers.takeFirst();
     }
-    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+    return QFileDialog::getOpenFileName(parent, title, dir, filter, selectedFilter);
 }
 
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter)

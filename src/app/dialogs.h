@@ -20,7 +20,10 @@ void showError(const QString& text, QWidget* parent = nullptr);
 // Asks a yes/no question; returns true for yes.
 bool askYesNo(const QString& text, QWidget* parent = nullptr, const QString& title = QString());
 // File dialogs; an empty string means cancelled. filter uses Qt's syntax.
-QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
+// With selectedFilter the open dialog also tells which filter the user left
+// selected (the first one unless the user changed it).
+QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
+                        QString* selectedFilter = nullptr);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter);
 // Opens a web page, a "mailto:" address or a local folder with the desktop's
 // own program; false when none could.
@@ -34,6 +37,7 @@ struct Recorder
     QStringList shown;          // message texts, in order
     QList<bool> yesNoAnswers;   // answers for askYesNo, first is used first
     QStringList fileAnswers;    // answers for the file dialogs
+    QStringList filterAnswers;  // the open dialog's selected filter (empty queue: the first)
     QStringList fileRequests;   // "open:<title>" / "save:<fileName>"
     // Called with each message text as it is recorded (when set), so a test
     // can see what had happened by the time the user would have seen it.

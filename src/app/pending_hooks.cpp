@@ -12,5 +12,3 @@ void TForm1::CloseRecordingPlayerWindow() {}
 void TForm1::StopRecMode() {}
 void audio::MonitorRecordingHook(const float*, unsigned long) noexcept {}
 bool audio::RecordFftProc(AudioLib::Handle, const void*, std::uint32_t, void*) { return true; }
-void TForm1::SpeedButton34Click() {}
-void TForm1::MenuItem15Click() {}

@@ -676,9 +676,17 @@ public:
     void SpeedButton51a4Click(); // Cut button
     void SpeedButton51a2Click(); // Paste button
     void SpeedButton51a3Click(); // Delete button
-    // Save selected and Delete: the transfers with the radio.
-    void SpeedButton34Click();
-    void MenuItem15Click();
+    // Channel transfers with the radio (src/memory/memory_transfer.cpp):
+    // each holds the port lease for its whole run.
+    void SpeedButton32Click();   // "Read all"
+    void SpeedButton34Click();   // "Save selected"; also run by Paste
+    void SpeedButton53Click();   // "Save to Trx": every stored line of the model
+    void MenuItem15Click();      // "Delete"; also run by Cut
+    // Read all's wait for each channel's answers, by the checked baud item.
+    int ReplyWaitMs = 110;
+    // Memory files and the XML import (src/memory/memory_files.cpp).
+    void SpeedButton51Click();   // the model into a memory file
+    void SpeedButton52Click();   // a memory file or an XML list into the model
     // The name list that has the input focus (the one that had it last,
     // until another control takes it) and its selected row, or -1.
     QListWidget* focusedMemoryList() const;

@@ -49,6 +49,24 @@ int selectedRow(const QListWidget* list)
     return items.isEmpty() ? -1 : list->row(items.first());
 }
 
+QListWidgetItem* nameItem(const TForm1* f, int channel)
+{
+    if (channel < 1)
+        return nullptr;
+    QListWidget* list = f->memoryNameLists().value((channel - 1) / 20);
+    return list ? list->item((channel - 1) % 20) : nullptr;
+}
+
+void replaceModel(TForm1* f, const QStringList& lines, QString (*itemText)(const QString&))
+{
+    QuietMemoryLists quiet(f);
+    f->ListBox4->clear();
+    f->ListBox4->addItems(lines);
+    for (int i = 0; i < lines.size(); ++i)
+        if (QListWidgetItem* item = nameItem(f, i + 1))
+            item->setText(itemText(lines[i]));
+}
+
 QuietMemoryLists::QuietMemoryLists(TForm1* form) : m_form(form), m_was(form->MemoryListsQuiet)
 {
     form->MemoryListsQuiet = true;
@@ -332,6 +350,10 @@ void TForm1::setupMemoryView()
         {SpeedButton51a1, &TForm1::SpeedButton51a1Click}, {SpeedButton51a4, &TForm1::SpeedButton51a4Click},
         {SpeedButton51a2, &TForm1::SpeedButton51a2Click}, {SpeedButton51a3, &TForm1::SpeedButton51a3Click},
         {SpeedButton34, &TForm1::SpeedButton34Click},
+        {SpeedButton32, &TForm1::SpeedButton32Click},     {SpeedButton53a, &TForm1::SpeedButton53Click},
+        {SpeedButton53, &TForm1::SpeedButton53Click},     {SpeedButton51a, &TForm1::SpeedButton51Click},
+        {SpeedButton51, &TForm1::SpeedButton51Click},     {SpeedButton52a, &TForm1::SpeedButton52Click},
+        {SpeedButton52, &TForm1::SpeedButton52Click},
     };
     for (const auto& b : buttons)
         bindGuarded(this, b.button, &QAbstractButton::clicked, b.handler);

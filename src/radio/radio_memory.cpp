@@ -3,6 +3,9 @@
 #include "radio/delay.h"
 #include "radio/radio_port.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace radiomem {
 
 quint8 MemoryChecksum(const QByteArray& bytes)
@@ -40,6 +43,13 @@ bool isMemoryReadReply(const QByteArray& reply)
     return reply.size() == 9 && reply.startsWith("SPR") && reply.at(8) == ';';
 }
 
+bool isIncompleteReadReply(const QByteArray& reply)
+{
+    if (reply.size() < 2 && QByteArrayView("?;").startsWith(reply))
+        return true;
+    return reply.size() < 9 && QByteArrayView("SPR").startsWith(reply.left(3));
+}
+
 void checkWriteAck(const QByteArray& reply)
 {
     if (reply.size() != 2)
@@ -67,6 +77,25 @@ void SendRadioMemoryRead(RadioPort* port, quint16 address)
         port->writeCommand(memoryReadRequest(address));
 }
 
+QByteArray ReadAnswerOn(RadioPort* port, QByteArray received,
+                        const std::function<bool(const QByteArray&)>& incomplete)
+{
+    // No messages are processed here: a radio-memory read and the write that
+    // depends on it must not be split by whatever a message would run.
+    QElapsedTimer clock;
+    clock.start();
+    while (port && port->isOpen() && incomplete(received) && clock.elapsed() < ReplyReadOnMs) {
+        QThread::msleep(2);
+        received += port->readAllBuffered();
+    }
+    return received;
+}
+
+QByteArray ReadRadioMemoryReply(RadioPort* port)
+{
+    return ReadAnswerOn(port, port ? port->readAllBuffered() : QByteArray(), isIncompleteReadReply);
+}
+
 void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
                       const QByteArray& dataNext, int pumpIntervalMs)
 {
@@ -87,7 +116,7 @@ void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs)
     const ChannelBit where = channelBit(channel);
     SendRadioMemoryRead(port, where.address);
     DelayWithMessages(50, pumpIntervalMs);
-    const QByteArray reply = port ? port->readAllBuffered() : QByteArray();
+    const QByteArray reply = ReadRadioMemoryReply(port);
     // Anything but a proper reply (a "?;", a stale poll answer, a cut-off
     // reply) must not be taken for the two bytes: writing them back would
     // mark other channels as in use or empty.

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 class RadioPort;
@@ -47,6 +48,10 @@ bool isMemoryReadReply(const QByteArray& reply);
 inline quint8 replyData0(const QByteArray& reply) { return quint8(reply.at(5)); }
 inline quint8 replyData1(const QByteArray& reply) { return quint8(reply.at(6)); }
 
+// Whether a read reply received so far may still grow into a whole frame
+// ("SPR" frame or the RS-232 port's "?;"): empty, or a proper start of one.
+bool isIncompleteReadReply(const QByteArray& reply);
+
 // Throws RadioMemoryError unless the reply is exactly "A;".
 void checkWriteAck(const QByteArray& reply);
 
@@ -62,6 +67,18 @@ ChannelBit channelBit(int channel);
 
 // Writes the read request in one write; the caller takes the reply.
 void SendRadioMemoryRead(RadioPort* port, quint16 address);
+
+// How long a reply still arriving after its wait is read on.
+inline constexpr int ReplyReadOnMs = 1000;
+
+// Everything the port holds, read on (without processing messages) for up
+// to ReplyReadOnMs while `incomplete` says the answer is still arriving.
+QByteArray ReadAnswerOn(RadioPort* port, QByteArray received,
+                        const std::function<bool(const QByteArray&)>& incomplete);
+
+// The reply to a SendRadioMemoryRead after its wait: what has arrived,
+// read on while it is only the start of a frame.
+QByteArray ReadRadioMemoryReply(RadioPort* port);
 
 // Writes two bytes at address and requires the radio's "A;" 50 ms later.
 // data and dataNext must be one byte each. Every failure is thrown as

@@ -1,0 +1,74 @@
+#include "memory/channel_answers.h"
+
+#include "memory/memory_record.h"
+#include "panel/tone_tables.h"
+
+namespace chanxfer {
+
+namespace {
+
+constexpr int ChannelAnswerLength = 41; // "MT" ccc, 35 characters, ";"
+constexpr int ToneAnswerLength = 16;    // "CN01ddd;CN00ccc;"
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int threeDigits(const QByteArray& text, int at)
+{
+    return (text.at(at) - '0') * 100 + (text.at(at + 1) - '0') * 10 + (text.at(at + 2) - '0');
+}
+
+} // namespace
+
+Answer judgeChannelAnswer(const QByteArray& received, int channel)
+{
+    if (received == "?;")
+        return Answer::Whole;
+    if (received.isEmpty() || received == "?")
+        return Answer::Arriving;
+    const QByteArray head = "MT" + memrec::channelText(channel).toLatin1();
+    const qsizetype lead = std::min(received.size(), head.size());
+    if (received.left(lead) != head.left(lead) || received.size() > ChannelAnswerLength)
+        return Answer::Wrong;
+    const qsizetype end = received.indexOf(';');
+    if (end >= 0 && end != ChannelAnswerLength - 1)
+        return Answer::Wrong;
+    return received.size() == ChannelAnswerLength ? Answer::Whole : Answer::Arriving;
+}
+
+Answer judgeToneAnswer(const QByteArray& received)
+{
+    static const QByteArray pattern = QByteArrayLiteral("CN01ddd;CN00ccc;");
+    if (received.size() > ToneAnswerLength)
+        return Answer::Wrong;
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        const char want = pattern.at(i);
+        const bool ok = want == 'd' || want == 'c' ? isDigit(received.at(i)) : received.at(i) == want;
+        if (!ok)
+            return Answer::Wrong;
+    }
+    if (received.size() < ToneAnswerLength)
+        return Answer::Arriving;
+    if (threeDigits(received, 4) >= tones::DcsCount || threeDigits(received, 12) >= tones::CtcssCount)
+        return Answer::Wrong;
+    return Answer::Whole;
+}
+
+bool channelAnswerArriving(const QByteArray& received, int channel)
+{
+    return judgeChannelAnswer(received, channel) == Answer::Arriving;
+}
+
+bool toneAnswerArriving(const QByteArray& received)
+{
+    return judgeToneAnswer(received) == Answer::Arriving;
+}
+
+QString recordFromAnswers(int channel, const QByteArray& channelAnswer, const QByteArray& toneAnswer, bool skipped)
+{
+    QByteArray tones = toneAnswer;
+    tones.replace(";", "");
+    return QStringLiteral("MT") + memrec::channelText(channel) + QString::fromLatin1(channelAnswer.mid(5, 35))
+           + QString::fromLatin1(tones) + (skipped ? QLatin1String("_1;") : QLatin1String("_0;"));
+}
+
+} // namespace chanxfer

@@ -1,0 +1,587 @@
+// Channel transfers against the simulated radio: Read all, Save selected,
+// Save all and Delete, with their failures (refusals, late answers, a pulled
+// cable, the program closed mid-pass) and the port kept by one lease.
+
+#include <QtTest>
+
+#include <QApplication>
+#include <memory>
+
+#include "app/forms.h"
+#include "app/tform1.h"
+#include "memory/memory_record.h"
+#include "memory/memory_view.h"
+#include "radio/port_handover.h"
+#include "radio/radio_memory.h"
+#include "radio/radio_port.h"
+#include "support/channel_records.h"
+#include "support/sim_fixture.h"
+
+using radiosim::FaultRule;
+Q_DECLARE_METATYPE(radiosim::FaultRule)
+
+namespace {
+
+QListWidgetItem* itemOf(int channel)
+{
+    return memview::nameItem(Form1, channel);
+}
+
+QStringList model()
+{
+    QStringList lines;
+    for (int i = 0; i < Form1->ListBox4->count(); ++i)
+        lines << Form1->ListBox4->item(i)->text();
+    return lines;
+}
+
+QStringList names()
+{
+    QStringList out;
+    for (int c = 1; c <= 100; ++c)
+        out << itemOf(c)->text();
+    return out;
+}
+
+void setModel(const QStringList& lines)
+{
+    memview::replaceModel(Form1, lines, [](const QString& r) { return memrec::listItemText(r); });
+}
+
+// A model whose every line names its channel, so that a replaced model shows.
+QStringList markedModel()
+{
+    QStringList lines;
+    for (int c = 1; c <= 100; ++c)
+        lines << (c % 2 ? memrec::EmptyRecord
+                        : testRecord(memrec::channelText(c).toLatin1().constData(), "014100000", '2', '0', '0',
+                                     "OLD", "000", "000"));
+    return lines;
+}
+
+void selectChannel(int channel)
+{
+    QListWidget* list = Form1->memoryNameLists()[(channel - 1) / 20];
+    list->setFocus();
+    Form1->FocusedMemoryList = list;
+    list->setCurrentRow((channel - 1) % 20);
+}
+
+int blockAddress(int channel)
+{
+    return radiomem::ChannelBlockAddress + 96 * (channel - 1);
+}
+
+// Channels 1..100 emptied in the radio, the other memory left alone.
+void emptyRadio(radiosim::RadioState& s)
+{
+    for (int c = 1; c <= 100; ++c)
+        s.setChannelInUse(c, false);
+}
+
+bool sameAddress(const QByteArray& frame, int address)
+{
+    return frame.size() >= 5 && quint8(frame.at(3)) == (address >> 8) && quint8(frame.at(4)) == (address & 0xFF);
+}
+
+// Whether each SPW in the log follows an SPR of its own address, with
+// nothing but that SPR's reply between.
+bool everySpwAfterItsSpr(const QList<QByteArray>& log)
+{
+    for (int i = 0; i < log.size(); ++i) {
+        if (!log[i].startsWith("SPW"))
+            continue;
+        const int address = (quint8(log[i].at(3)) << 8) | quint8(log[i].at(4));
+        if (i == 0 || !log[i - 1].startsWith("SPR") || !sameAddress(log[i - 1], address))
+            return false;
+    }
+    return true;
+}
+
+// Channel write commands ("MT" + 38 characters + ";") in the log.
+int channelWrites(const QList<QByteArray>& log)
+{
+    int n = 0;
+    for (const QByteArray& c : log)
+        n += c.startsWith("MT") && c.size() == 41;
+    return n;
+}
+
+} // namespace
+
+class TestMemoryTransfer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimFixture> fx;
+
+    QList<QByteArray> commands() { return fx->radio.loggedCommands(); }
+
+    // The poll stopped and its last answers in, so that fault rules count
+    // only the transfer's commands.
+    void quietPoll()
+    {
+        Form1->Listen->stop();
+        QTest::qWait(300);
+        fx->radio.clearLog();
+    }
+
+    // Waits for the poll's next frame to be sent, so the radio is quiet again.
+    bool pollBack()
+    {
+        const int from = int(commands().size());
+        return Form1->Listen->isActive() && fx->waitForCommand("PS;", from, 5000) >= 0;
+    }
+
+    void useConnection(radiosim::Connection connection)
+    {
+        fx->radio.setConnection(connection);
+        Form1->ConnectionType = connection == radiosim::Connection::Usb ? QStringLiteral("USB") : QStringLiteral("RS232");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<SimFixture>();
+        fx->startProgram();
+        QVERIFY(fx->connectAndIdentify());
+        QCOMPARE(Form1->ConnectionType, QStringLiteral("USB"));
+        Form1->SpeedButton31Click(); // the memory view on: Read all enabled
+        QVERIFY(Form1->SpeedButton32->isEnabled());
+    }
+
+    void init()
+    {
+        fx->radio.clearFaultRules();
+        useConnection(radiosim::Connection::Usb);
+        fx->recorder.shown.clear();
+        QTRY_VERIFY(Form1->Listen->isActive());
+        fx->radio.clearLog();
+    }
+
+    void cleanupTestCase() { fx.reset(); }
+
+    void readAllTakesRecordsTonesAndSkipFlags_data()
+    {
+        QTest::addColumn<bool>("usb");
+        QTest::newRow("USB: the skip flag from the radio's memory") << true;
+        QTest::newRow("RS-232: no skip flags, no error") << false;
+    }
+    void readAllTakesRecordsTonesAndSkipFlags()
+    {
+        QFETCH(bool, usb);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            radiosim::Channel one;
+            one.frequency = 7074000;
+            one.mode = '2';
+            one.name = "FT8 40M";
+            s.storeChannel(1, one);
+            radiosim::Channel three;
+            three.frequency = 438850000;
+            three.mode = '4';
+            three.toneMode = '3';
+            three.dcs = 10;
+            three.ctcss = 12;
+            three.shift = '2';
+            three.name = QByteArray(12, ' ');
+            s.storeChannel(3, three);
+            // Channel 3 skipped, the other bits of its block set as well.
+            s.memoryImage[blockAddress(3)] = char(0x5A);
+            s.memoryImage[blockAddress(3) + 1] = char(0x80 | 0x23);
+        });
+        useConnection(usb ? radiosim::Connection::Usb : radiosim::Connection::Rs232);
+        Form1->SpeedButton32Click();
+
+        const QStringList lines = model();
+        QCOMPARE(lines.size(), 100);
+        QCOMPARE(lines[0], testRecord("001", "007074000", '2', '0', '0', "FT8 40M", "000", "000", "_0;"));
+        QCOMPARE(lines[1], memrec::EmptyRecord);
+        QCOMPARE(lines[2], testRecord("003", "438850000", '4', '3', '2', "", "010", "012", usb ? "_1;" : "_0;"));
+        QCOMPARE(lines.count(memrec::EmptyRecord), 98);
+        QCOMPARE(itemOf(1)->text(), QStringLiteral("FT8 40M     "));
+        QCOMPARE(itemOf(2)->text(), QString());
+        QCOMPARE(itemOf(3)->text(), memrec::EmptyNameItem);
+        QCOMPARE(fx->recorder.shown, QStringList());
+
+        const QList<QByteArray> log = commands();
+        QVERIFY(log.contains("MT002;"));
+        QVERIFY(!log.contains("MC002;"));
+        int sprCount = 0;
+        for (const QByteArray& c : log)
+            if (c.startsWith("SPR")) {
+                ++sprCount;
+                QVERIFY(!sameAddress(c, blockAddress(2)));
+            }
+        QCOMPARE(sprCount, 2);
+        QVERIFY(!log.contains(QByteArray("SPW")));
+        QVERIFY(Form1->Memory_progress->isHidden());
+        QVERIFY(Form1->SpeedButton32->isEnabled());
+        QVERIFY(Form1->SpeedButton43->isEnabled());
+        QVERIFY(!Form1->SpeedButton53a->isEnabled());
+        QVERIFY(pollBack());
+    }
+
+    void readAllFailureKeepsTheModel_data()
+    {
+        QTest::addColumn<FaultRule>("rule");
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("MT answer later than the read-on")
+            << FaultRule{"MT0", 5, FaultRule::Action::Delay, 1600, 1} << QStringLiteral("channel 5:");
+        QTest::newRow("tone answer refused")
+            << FaultRule{"CN00;", 2, FaultRule::Action::Refuse, 0, 1} << QStringLiteral("channel 2:");
+        QTest::newRow("skip flag read lost")
+            << FaultRule{"SPR", 3, FaultRule::Action::Drop, 0, 1} << QStringLiteral("channel 3:");
+    }
+    void readAllFailureKeepsTheModel()
+    {
+        QFETCH(FaultRule, rule);
+        QFETCH(QString, channel);
+        fx->radio.withState([](radiosim::RadioState& s) { s.storeSampleChannels(); });
+        setModel(markedModel());
+        const QStringList names0 = names();
+        quietPoll();
+        fx->radio.addFaultRule(rule);
+        Form1->SpeedButton32Click();
+
+        QCOMPARE(model(), markedModel());
+        QCOMPARE(names(), names0);
+        QCOMPARE(fx->recorder.shown.size(), 1);
+        QVERIFY2(fx->recorder.shown[0].contains(channel), qPrintable(fx->recorder.shown[0]));
+        QVERIFY(Form1->Memory_progress->isHidden());
+        QVERIFY(Form1->SpeedButton32->isEnabled());
+        QVERIFY(Form1->BCFluentSlider1->isEnabled());
+        // The answer that came too late must not be taken for the poll's.
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->PowerState == QLatin1String("1"), 5000);
+        QVERIFY(pollBack());
+    }
+
+    void saveSelectedWritesTheChannelThenItsTonesAndSkipBit()
+    {
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            s.memoryImage[blockAddress(25)] = char(0x3C);
+            s.memoryImage[blockAddress(25) + 1] = char(0x41);
+        });
+        setModel(markedModel());
+        selectChannel(25);
+        Form1->Edit4->setText(QStringLiteral("145500000"));
+        Form1->ComboBox1->setCurrentIndex(2);
+        Form1->ComboBox2->setCurrentIndex(3);
+        Form1->ComboBox3->setCurrentIndex(2);
+        Form1->ComboBox3Change();
+        Form1->ComboBox4->setCurrentIndex(8);
+        Form1->Edit5->setText(QStringLiteral("Rpt"));
+        Form1->CheckBox1->setChecked(true);
+        Form1->SpeedButton34Click();
+
+        const QString record = testRecord("025", "145500000", '4', '2', '2', "Rpt", "000", "008", "_1;");
+        QCOMPARE(Form1->ListBox4->item(24)->text(), record);
+        QCOMPARE(itemOf(25)->text(), QStringLiteral("Rpt         "));
+        QCOMPARE(fx->recorder.shown, QStringList());
+        QList<QByteArray> log = commands();
+        const qsizetype first = log.indexOf(record.left(40).toLatin1() + ';');
+        QVERIFY(first >= 0);
+        log = log.mid(first);
+        const QByteArray spr = radiomem::memoryReadRequest(quint16(blockAddress(25)));
+        QCOMPARE(spr.at(3), ';'); // the address's high byte is the terminator's code
+        QCOMPARE(log.mid(0, 8), (QList<QByteArray>{record.left(40).toLatin1() + ';', "MC025;", "QR;", "MC025;",
+                                                   "CN01000;", "CN00008;", spr,
+                                                   radiomem::memoryWriteRequest(quint16(blockAddress(25)), 0x3C,
+                                                                                0xC1)}));
+        const radiosim::RadioState s = fx->radio.state();
+        QVERIFY(s.channelInUse(25));
+        QCOMPARE(s.channels[24].frequency, 145500000);
+        QCOMPARE(s.channels[24].ctcss, 8);
+        QCOMPARE(s.channels[24].toneMode, '2');
+        QCOMPARE(s.channels[24].shift, '2');
+        QCOMPARE(s.channels[24].name, QByteArray("Rpt         "));
+        QVERIFY(s.channelSkipped(25));
+        QCOMPARE(quint8(s.memoryImage.at(blockAddress(25))), quint8(0x3C));
+        QVERIFY(pollBack());
+    }
+
+    void saveSelectedOfARefusedChannelSaysSo()
+    {
+        selectChannel(26);
+        Form1->Edit4->setText(QStringLiteral("1000")); // below every band
+        Form1->ComboBox1->setCurrentIndex(0);
+        Form1->ComboBox2->setCurrentIndex(1);
+        Form1->ComboBox3->setCurrentIndex(0);
+        Form1->ComboBox3Change();
+        Form1->SpeedButton34Click();
+        QCOMPARE(fx->recorder.shown.size(), 1);
+        QVERIFY2(fx->recorder.shown[0].contains(QLatin1String("refused")), qPrintable(fx->recorder.shown[0]));
+        for (const QByteArray& c : commands())
+            QVERIFY(!c.startsWith("SPW") && !c.startsWith("SPR"));
+        QVERIFY(pollBack());
+    }
+
+    void saveSelectedChecksTheRow_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("toneMode");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no channel selected") << false << 0 << -1 << "There are no items selected to save.";
+        QTest::newRow("tone mode without a tone")
+            << true << 1 << -1 << "Not all fields have been filled in. Please complete the missing information.";
+    }
+    void saveSelectedChecksTheRow()
+    {
+        QFETCH(bool, selected);
+        QFETCH(int, toneMode);
+        QFETCH(int, tone);
+        QFETCH(QString, message);
+        setModel(markedModel());
+        for (QListWidget* l : Form1->memoryNameLists())
+            l->setCurrentRow(-1);
+        if (selected)
+            selectChannel(30);
+        Form1->Edit4->setText(QStringLiteral("145500000"));
+        Form1->ComboBox1->setCurrentIndex(0);
+        Form1->ComboBox2->setCurrentIndex(3);
+        Form1->ComboBox3->setCurrentIndex(toneMode);
+        Form1->ComboBox3Change();
+        Form1->ComboBox4->setCurrentIndex(tone);
+        Form1->SpeedButton34Click();
+        QCOMPARE(fx->recorder.shown, QStringList{message});
+        QCOMPARE(model(), markedModel());
+        QCOMPARE(channelWrites(commands()), 0);
+    }
+
+    void transferRefusedWhilePortIsTakenOrKeyed_data()
+    {
+        QTest::addColumn<bool>("lease");
+        QTest::newRow("another lease") << true;
+        QTest::newRow("CAT PTT keyed") << false;
+    }
+    void transferRefusedWhilePortIsTakenOrKeyed()
+    {
+        QFETCH(bool, lease);
+        setModel(markedModel());
+        selectChannel(30);
+        Form1->Edit4->setText(QStringLiteral("145500000"));
+        Form1->ComboBox1->setCurrentIndex(0);
+        Form1->ComboBox2->setCurrentIndex(3);
+        Form1->ComboBox3->setCurrentIndex(0);
+        std::unique_ptr<PortHandOver> held;
+        if (lease) {
+            PortHandOver::Options quick;
+            quick.waitMs = 0;
+            quick.quietMs = 0;
+            held = std::make_unique<PortHandOver>(quick);
+        } else {
+            Form1->CatRelease.keyed = true;
+        }
+        fx->radio.clearLog();
+        Form1->SpeedButton34Click();
+        Form1->SpeedButton32Click();
+        Form1->SpeedButton53Click();
+        Form1->MenuItem15Click();
+        Form1->CatRelease.keyed = false;
+        held.reset();
+        QCOMPARE(fx->recorder.shown.size(), 4);
+        QCOMPARE(model(), markedModel());
+        QVERIFY(Form1->Memory_progress->isHidden());
+        QCOMPARE(channelWrites(commands()), 0);
+    }
+
+    void saveAllWritesEachLineToItsPosition_data()
+    {
+        QTest::addColumn<bool>("usb");
+        QTest::newRow("USB: channels, tones and skip flags") << true;
+        QTest::newRow("RS-232: no radio-memory frames") << false;
+    }
+    void saveAllWritesEachLineToItsPosition()
+    {
+        QFETCH(bool, usb);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            s.setChannelSkipped(4, true);
+            s.memoryImage[blockAddress(7) + 1] = char(0x15);
+        });
+        QStringList lines(100, memrec::EmptyRecord);
+        lines[0] = testRecord("001", "145500000", '4', '1', '2', "ONE", "000", "012", "_0;");
+        // Names another channel in positions 3-5: still goes to channel 4.
+        lines[3] = testRecord("050", "433500000", '4', '3', '1', "FOUR", "021", "000", "_0;");
+        lines[6] = testRecord("007", "007100000", '1', '0', '0', "SEVEN", "000", "000", "_1;");
+        lines[9] = testRecord("010", "050100000", '2', '2', '0', "IMPORT", "000", "049", ";"); // as imported
+        lines[11] = QStringLiteral("MT012garbage;");
+        lines[12] = testRecord("013", "000001000", '2', '0', '0', "LOW", "000", "000", "_0;");
+        setModel(lines);
+        Form1->SpeedButton53a->setEnabled(true);
+        useConnection(usb ? radiosim::Connection::Usb : radiosim::Connection::Rs232);
+        Form1->SpeedButton53Click();
+
+        const radiosim::RadioState s = fx->radio.state();
+        QVERIFY(s.channelInUse(1) && s.channelInUse(4) && s.channelInUse(7) && s.channelInUse(10));
+        QVERIFY(!s.channelInUse(50) && !s.channelInUse(12) && !s.channelInUse(13));
+        QCOMPARE(s.channels[0].ctcss, 12);
+        QCOMPARE(s.channels[0].toneMode, '1');
+        QCOMPARE(s.channels[3].frequency, 433500000);
+        QCOMPARE(s.channels[3].dcs, 21);
+        QCOMPARE(s.channels[3].name, QByteArray("FOUR        "));
+        QCOMPARE(s.channels[9].ctcss, 49);
+        QCOMPARE(s.channelSkipped(4), !usb);
+        QCOMPARE(s.channelSkipped(7), usb);
+        QCOMPARE(quint8(s.memoryImage.at(blockAddress(7) + 1)) & 0x7F, 0x15);
+        QCOMPARE(s.channelSkipped(10), false);
+        const QList<QByteArray> log = commands();
+        bool anyFrame = false;
+        for (const QByteArray& c : log)
+            anyFrame = anyFrame || c.startsWith("SP");
+        QCOMPARE(anyFrame, usb);
+        QVERIFY(everySpwAfterItsSpr(log));
+        QCOMPARE(fx->recorder.shown.size(), 1);
+        QVERIFY2(fx->recorder.shown[0].contains(QLatin1String("refused channels 13"))
+                     && fx->recorder.shown[0].contains(QLatin1String("Channels 12 were not sent")),
+                 qPrintable(fx->recorder.shown[0]));
+        QCOMPARE(model(), lines);
+        QVERIFY(!Form1->SpeedButton53a->isEnabled());
+        QVERIFY(Form1->Memory_progress->isHidden());
+        QVERIFY(pollBack());
+    }
+
+    void deleteClearsTheInUseBitOnlyThenEmptiesTheChannel_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("cleared") << false;
+        QTest::newRow("radio-memory read refused: name and record kept") << true;
+    }
+    void deleteClearsTheInUseBitOnlyThenEmptiesTheChannel()
+    {
+        QFETCH(bool, refused);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            s.storeChannel(42, radiosim::Channel{});
+            s.memoryImage[0x322E] = char(0xFF);
+            s.memoryImage[0x322F] = char(0x81);
+        });
+        QStringList lines = markedModel();
+        setModel(lines);
+        quietPoll();
+        if (refused)
+            fx->radio.addFaultRule({"SPR", 1, FaultRule::Action::Refuse, 0, 1});
+        selectChannel(42);
+        const QString name = itemOf(42)->text();
+        Form1->MenuItem15Click();
+
+        const radiosim::RadioState s = fx->radio.state();
+        if (refused) {
+            QCOMPARE(model(), lines);
+            QCOMPARE(itemOf(42)->text(), name);
+            QVERIFY(s.channelInUse(42));
+            QCOMPARE(fx->recorder.shown.size(), 1);
+            QVERIFY(fx->recorder.shown[0].contains(QLatin1String("Invalid response length")));
+        } else {
+            lines[41] = memrec::EmptyRecord;
+            QCOMPARE(model(), lines);
+            QCOMPARE(itemOf(42)->text(), QString());
+            QCOMPARE(quint8(s.memoryImage.at(0x322E)), quint8(0xFD));
+            QCOMPARE(quint8(s.memoryImage.at(0x322F)), quint8(0x81));
+            QCOMPARE(fx->recorder.shown, QStringList());
+        }
+        QVERIFY(pollBack());
+    }
+
+    // Last: the cable stays out.
+    void pulledCableEndsEachPassLosingNothing()
+    {
+        fx->radio.withState([](radiosim::RadioState& s) { s.storeSampleChannels(); });
+        setModel(markedModel());
+        const QStringList names0 = names();
+        quietPoll();
+        fx->radio.addFaultRule({"MT0", 40, FaultRule::Action::PullCable, 0, 1});
+        Form1->SpeedButton32Click();
+        QCOMPARE(model(), markedModel());
+        QCOMPARE(names(), names0);
+        QCOMPARE(fx->recorder.shown.size(), 1);
+        QVERIFY(fx->recorder.shown[0].contains(QLatin1String("channel 40:")));
+        QVERIFY(Form1->Memory_progress->isHidden());
+        QVERIFY(Form1->SpeedButton32->isEnabled() && Form1->SpeedButton34->isEnabled());
+        QVERIFY(Form1->SpeedButton43->isEnabled());
+        const QList<QByteArray> log = commands();
+        QCOMPARE(log.last(), QByteArray("MT040;"));
+    }
+};
+
+// Save all interrupted by a pulled cable, and the program closed during Read
+// all, each on a radio of its own.
+class TestMemoryTransferEnds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveAllStopsAtThePulledCable()
+    {
+        SimFixture fx;
+        fx.startProgram();
+        QVERIFY(fx.connectAndIdentify());
+        fx.radio.withState(emptyRadio);
+        QStringList lines(100, memrec::EmptyRecord);
+        for (int c = 1; c <= 4; ++c)
+            lines[c - 1] = testRecord(memrec::channelText(c).toLatin1().constData(), "145500000", '4', '0', '0',
+                                      "CH", "000", "000", "_1;");
+        setModel(lines);
+        Form1->SpeedButton53a->setEnabled(true);
+        Form1->Listen->stop();
+        QTest::qWait(300);
+        fx.radio.clearLog();
+        fx.radio.addFaultRule({"SPW", 3, FaultRule::Action::PullCable, 0, 1});
+        Form1->SpeedButton53Click();
+        const radiosim::RadioState s = fx.radio.state();
+        QVERIFY(s.channelInUse(1) && s.channelInUse(2) && s.channelInUse(3) && !s.channelInUse(4));
+        QVERIFY(s.channelSkipped(1) && s.channelSkipped(2) && !s.channelSkipped(3));
+        const QList<QByteArray> log = fx.radio.loggedCommands();
+        QVERIFY(everySpwAfterItsSpr(log));
+        QVERIFY(log.last().startsWith("SPW"));
+        QCOMPARE(fx.recorder.shown.size(), 1);
+        QVERIFY(fx.recorder.shown[0].contains(QLatin1String("channel 3:")));
+        QVERIFY(Form1->SpeedButton53a->isEnabled());
+        QVERIFY(Form1->Memory_progress->isHidden());
+        QCOMPARE(model(), lines);
+    }
+
+    void closingDuringReadAllStopsBetweenChannels()
+    {
+        SimFixture fx;
+        fx.startProgram();
+        QVERIFY(fx.connectAndIdentify());
+        fx.radio.withState([](radiosim::RadioState& s) { s.storeSampleChannels(); });
+        setModel(markedModel());
+        // The close comes from the user while the pass runs.
+        fx.radio.setCommandObserver([](const radiosim::LogEntry& e) {
+            if (e.command == "MT010;")
+                QMetaObject::invokeMethod(Form1, [] { Form1->close(); }, Qt::QueuedConnection);
+        });
+        Form1->SpeedButton32Click();
+        fx.radio.setCommandObserver({});
+        QVERIFY(Form1->closing());
+        QCOMPARE(fx.recorder.shown, QStringList());
+        QCOMPARE(model(), markedModel());
+        QVERIFY(!PortHandOver::leased());
+        const QList<QByteArray> log = fx.radio.loggedCommands();
+        const qsizetype at = log.indexOf("MT010;");
+        QVERIFY(at >= 0);
+        QVERIFY(!log.mid(at).contains("MT012;"));
+        // The model the program stored at its close is the one it had.
+        QCOMPARE(fx.storedValue("Listbox4"), markedModel().join(QString()));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestMemoryTransfer t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestMemoryTransferEnds t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_memory_transfer.moc"
