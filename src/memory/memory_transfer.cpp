@@ -469,10 +469,11 @@ void TForm1::SpeedButton53Click()
         if (!usb)
             continue;
         try {
+            // The write's acknowledgement has been read: only a stray
+            // answer is left to drop before the next channel.
             if (writeSkipFlag(this, channel, memrec::isSkipped(record))) {
                 DelayWithMessages(CommandGapMs);
                 Comport2a->readAllBuffered();
-                DelayWithMessages(CommandGapMs);
             }
         } catch (const radiomem::RadioMemoryError& e) {
             failure = linkUp(this) ? e.message() : QLatin1String(LinkLost);
