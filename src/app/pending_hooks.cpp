@@ -4,11 +4,8 @@
 #include "app/tform1.h"
 #include "app/theme.h"
 #include "audio/monitor.h"
-#include "audio/spectrum_capture.h"
 #include "widgets/speed_button.h"
 
-void TForm1::DrawEmptySpectrum() {}
 void TForm1::CloseRecordingPlayerWindow() {}
 void TForm1::StopRecMode() {}
 void audio::MonitorRecordingHook(const float*, unsigned long) noexcept {}
-bool audio::RecordFftProc(AudioLib::Handle, const void*, std::uint32_t, void*) { return true; }

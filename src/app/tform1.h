@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 
 #include "panel/form1_controls.h"
@@ -639,6 +640,32 @@ public:
     void switchAudioOff();
     void startMonitor();
     void stopMonitor();
+    // Spectrum tick, mini spectrum and the Rx Audio window's opener
+    // (src/audio/mini_spectrum.cpp).
+    void setupSpectrum();
+    void Timer_audioTimer();
+    void DrawMiniSpectrum();
+    // Writes the standard tone nearest to source's text into target.
+    void SnapToCtcssTone(Label* source, Label* target);
+    void SpeedButton55Click();   // "CTC"
+    // The tone search on or off, with the CTC button's colour and the Rx
+    // Audio window's "CTCSS Scan" button.
+    void setCtcssScan(bool on);
+    // After a pause button's wait: the window is still shown, audio as it
+    // was and the picture still paused.
+    bool pauseStillApplies(bool audioWasOn) const;
+    void SpeedButton56Click();   // pause / play
+    void Image1Click();
+    void Image1DblClick();
+    int CtcssScanEnabled = 0;
+    int PeakSearchEnabled = 0;
+    int Marker1Enabled = 0;
+    int Marker2Enabled = 0;
+    // Set while a pause button runs its waits: both pause buttons ignore
+    // presses meanwhile.
+    bool SpectrumPauseRunning = false;
+    // Tests: runs inside the tick, after the device check.
+    std::function<void()> SpectrumTickProbe;
 
     // Channel memory: model, name lists, editor row, clipboard, memory view (src/memory).
     void setupMemoryView();

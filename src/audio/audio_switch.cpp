@@ -62,6 +62,7 @@ void showSpectrumControls(TForm1* f, bool audioOn)
 void TForm1::setupAudio()
 {
     CaptureVolumeSetter = new soundserver::CaptureVolume(this);
+    setupSpectrum();
     connect(SpeedButton38, &SpeedButton::clicked, this, guardedSlot([this] { SpeedButton38Click(); }));
     connect(SpeedButton57, &SpeedButton::clicked, this, guardedSlot([this] { SpeedButton57Click(); }));
     connect(SpeedButton33, &SpeedButton::clicked, this, guardedSlot([this] { SpeedButton33Click(); }));

@@ -1,0 +1,199 @@
+// The spectrum tick, the main window's mini spectrum with its CTC and pause
+// buttons, and the opening of the Rx Audio window from it.
+
+#include <QTimer>
+
+#include "app/dialogs.h"
+#include "app/guarded.h"
+#include "app/tform1.h"
+#include "app/theme.h"
+#include "app/zoom.h"
+#include "audio/spectrum_drawing.h"
+#include "audio/tform10.h"
+#include "platform/audio_lib.h"
+#include "radio/delay.h"
+#include "widgets/image_box.h"
+#include "widgets/label.h"
+#include "widgets/speed_button.h"
+
+namespace {
+
+// One main window per run: its frame and scratch space.
+spectrum::Frame miniFrame{};
+spectrum::CurveWork miniWork;
+
+QImage& surface(ImageBox* image) { return spectrum::ensureSurface(image->canvas(), image->size(), Qt::white); }
+
+bool rxAudioShown() { return Form10 && Form10->isVisible(); }
+
+} // namespace
+
+void TForm1::setupSpectrum()
+{
+    bindGuarded(this, Timer_audio, &QTimer::timeout, &TForm1::Timer_audioTimer);
+    bindGuarded(this, SpeedButton55, &SpeedButton::clicked, &TForm1::SpeedButton55Click);
+    bindGuarded(this, SpeedButton56, &SpeedButton::clicked, &TForm1::SpeedButton56Click);
+    for (ImageBox* image : {Image1, Image8}) {
+        bindGuarded(this, image, &ImageBox::clicked, &TForm1::Image1Click);
+        bindGuarded(this, image, &ImageBox::doubleClicked, &TForm1::Image1DblClick);
+    }
+}
+
+void TForm1::Timer_audioTimer()
+{
+    try {
+        AudioLib::DeviceInfo info;
+        if (!AudioLib::isLoaded() || !AudioLib::GetDeviceInfo(0, &info) || info.name != AudioDeviceName)
+            return;
+        if (SpectrumTickProbe)
+            SpectrumTickProbe();
+        if (!rxAudioShown()) {
+            DrawMiniSpectrum();
+        } else {
+            Form10->DrawRxAudioSpectrum();
+            Form10->updateDifferenceLine();
+        }
+    } catch (...) {
+        guarded([this] {
+            DrawEmptySpectrum();
+            if (Form10)
+                Form10->DrawRxAudioGrid();
+            if (SpeedButton38->isOn())
+                SpeedButton38Click();
+            else
+                Timer_audio->stop();
+        });
+    }
+}
+
+void TForm1::DrawMiniSpectrum()
+{
+    spectrum::copyFrame(miniFrame);
+    QImage& image = surface(Image1);
+    const int tone = spectrum::drawMiniSpectrum(
+        image, miniFrame, {SmoothingWidth, CtcssScanEnabled == 1, DarkTheme == 1}, miniWork);
+    if (CtcssScanEnabled == 1) {
+        if (const auto text = spectrum::toneText(tone)) {
+            Label68->setText(QStringLiteral("CTCSS:"));
+            Label59->setText(*text);
+            Label69->setText(QStringLiteral("Hz"));
+            SnapToCtcssTone(Label59, Label59);
+        }
+    } else {
+        Label59->clear();
+        Label68->clear();
+        Label69->clear();
+    }
+    Image8->setImage(image);
+}
+
+void TForm1::DrawEmptySpectrum()
+{
+    QImage& image = surface(Image1);
+    spectrum::drawEmptySpectrum(image, DarkTheme == 1);
+    Image1->update();
+    Image8->setImage(image);
+}
+
+void TForm1::SnapToCtcssTone(Label* source, Label* target)
+{
+    if (const auto tone = spectrum::snapCtcssTone(source->text()))
+        target->setText(*tone);
+    else
+        dialogs::showError(QStringLiteral("Invalid value."), this);
+}
+
+void TForm1::SpeedButton55Click() { setCtcssScan(CtcssScanEnabled != 1); }
+
+void TForm1::setCtcssScan(bool on)
+{
+    CtcssScanEnabled = on ? 1 : 0;
+    if (on)
+        SpeedButton55->setFontColour(DarkTheme == 1 ? QColor(255, 0, 255) : QColor(128, 0, 128));
+    else
+        SpeedButton55->setFontColour(DarkTheme == 1 ? QColor() : QColor(Qt::black));
+    if (Form10)
+        Form10->SpeedButton4->setOn(on);
+}
+
+void TForm1::SpeedButton56Click()
+{
+    if (SpectrumPauseRunning || closing())
+        return;
+    if (SpectrumLive == 0) {
+        SpectrumLive = 1;
+        SpeedButton56->setText(QStringLiteral("■"));
+        if (Form10) {
+            Form10->SpeedButton3->setText(QStringLiteral("Pause"));
+            Form10->stopFrozenRefresh();
+        }
+        Timer_audio->start(110);
+        return;
+    }
+    SpectrumLive = 0;
+    SpeedButton56->setText(QStringLiteral("▶"));
+    if (Form10)
+        Form10->SpeedButton3->setText(QStringLiteral("Play"));
+    if (!rxAudioShown()) {
+        Timer_audio->stop();
+        return;
+    }
+    // The window may close, audio may go off, or the other pause button may
+    // resume while the waits run; the picture is frozen only when none did.
+    SpectrumPauseRunning = true;
+    const bool audioWasOn = SpeedButton38->isOn();
+    const auto unchanged = [&] { return pauseStillApplies(audioWasOn); };
+    Marker1Enabled = 0;
+    Marker2Enabled = 0;
+    bool frozen = false;
+    if (DelayWithMessages(200) && unchanged()) {
+        Form10->freezePicture();
+        Form10->restoreMarkers();
+        if (DelayWithMessages(100) && unchanged()) {
+            Timer_audio->stop();
+            if (DelayWithMessages(100) && unchanged()) {
+                Form10->Timer1->start();
+                frozen = true;
+            }
+        }
+    }
+    SpectrumPauseRunning = false;
+    if (!frozen && !closing() && Form10) {
+        Form10->restoreMarkers();
+        if (SpectrumLive == 0)
+            Timer_audio->stop();
+    }
+}
+
+bool TForm1::pauseStillApplies(bool audioWasOn) const
+{
+    return !closing() && rxAudioShown() && SpectrumLive == 0 && SpeedButton38->isOn() == audioWasOn;
+}
+
+void TForm1::Image1Click()
+{
+    if (Form10 && RxAudioLeft != 0 && RxAudioTop != 0)
+        Form10->move(RxAudioLeft, RxAudioTop);
+}
+
+void TForm1::Image1DblClick()
+{
+    if (!SpeedButton38->isOn() || !Form10)
+        return;
+    if (Scaled && Form10->width() <= 700 && DialogZoom(Form10)) {
+        for (ImageBox* image : {Form10->Image3, Form10->Image5})
+            image->setGeometry(image->x() - 1, image->y(), image->width() + 3, image->height() + 1);
+    }
+    Form10->show();
+    Form10->raise();
+    Form10->activateWindow();
+    if (DarkTheme == 1) {
+        Form10->SpeedButton4->setFontColour(QColor(255, 0, 255));
+        Form10->SpeedButton5->setFontColour(QColor(255, 173, 4));
+        Form10->SpeedButton6->setFontColour(QColor(0, 255, 255));
+        Form10->SpeedButton2->setFontColour(QColor(0, 255, 0));
+        ApplyLabelTheme(Form10);
+        Form10->Label1->setFontColour(QColor(255, 173, 4));
+        Form10->Label2->setFontColour(QColor(0, 255, 255));
+    }
+}
