@@ -1,5 +1,8 @@
 #include "radio/framing.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace framing {
 
 const QByteArray PollStart = QByteArrayLiteral("PS1;");
@@ -53,22 +56,14 @@ qsizetype findStart(const QByteArray& buffer, const QByteArray& start, StartRule
 }
 
 // Every cut of cutPollArrival needs one of these in the buffer: a poll end,
-// an identification end or a radio-off answer. Looking for them in one pass
-// spares the four cuts to the many arrivals that end no frame.
+// an identification end or a radio-off answer. Looking for them spares the
+// four cuts to the many arrivals that end no frame.
 bool mayEndAFrame(const QByteArray& buffer)
 {
-    const QByteArrayView b(buffer);
-    for (qsizetype i = 0; i + 3 <= b.size(); ++i) {
-        const char c = b[i];
-        if (c == 'P' && b[i + 1] == 'S' && b[i + 2] == '0')
-            return true;
-        if (c == ';') {
-            const QByteArrayView rest = b.sliced(i);
-            if (rest.startsWith(";EX141") || rest.startsWith(";ID0"))
-                return true;
-        }
-    }
-    return false;
+    const auto holds = [&buffer](std::string_view marker) {
+        return ::memmem(buffer.constData(), size_t(buffer.size()), marker.data(), marker.size()) != nullptr;
+    };
+    return holds(";EX141") || holds("PS0") || holds(";ID0");
 }
 
 } // namespace
