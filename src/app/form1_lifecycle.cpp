@@ -99,6 +99,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupRxNotification();
     setupGameEntrance();
     setupAudio();
+    setupRecording();
+    setupDtmfKeypad();
     setupMemoryView();
     setupMenuEditor();
     setupSwrMeasure();

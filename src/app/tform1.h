@@ -13,12 +13,17 @@
 #include <atomic>
 #include <functional>
 #include <cstdint>
+#include <memory>
 
 #include "panel/form1_controls.h"
 #include "platform/portaudio_api.h"
 #include "radio/query_order.h"
 
 class QTimer;
+class QDateTime;
+class QHostAddress;
+class QUdpSocket;
+struct DtmfState;
 class QMenu;
 class QAction;
 class RadioPort;
@@ -666,6 +671,52 @@ public:
     bool SpectrumPauseRunning = false;
     // Tests: runs inside the tick, after the device check.
     std::function<void()> SpectrumTickProbe;
+    // Recording, the voice-operated recorder and the player's channel
+    // (src/audio/recording.cpp, src/audio/player_channel.cpp).
+    void setupRecording();
+    void SpeedButton58Click();   // "REC", also a click on Label70
+    void Timer_RECTimer();       // 500 ms: looks at the busy indicator Label34
+    void Timer_Start_RECTimer(); // 250 ms after a busy tick: the file starts
+    void Timer_End_RECTimer();   // 1800 ms after a quiet tick: the file ends
+    void Timer_blink_RECTimer(); // the red dot
+    // A new file named after the panel; false when none could be created
+    // (reported once per REC session).
+    bool StartRecording();
+    void StopRecording();
+    // The file name the panel gives a recording started now.
+    QString recordingFileName(const QDateTime& now) const;
+    void SpeedButton59Click();   // "Show": the recording player and its channel
+    void LUDPComponent1Receive();
+    // True when a visible window's title holds "Recordings Corvane"
+    // (without a display: a running "Sollex").
+    bool FindPlayerWindow();
+    QTimer* Timer_REC = nullptr;
+    QTimer* Timer_Start_REC = nullptr;
+    QTimer* Timer_End_REC = nullptr;
+    QTimer* Timer_blink_REC = nullptr;
+    QUdpSocket* LUDPComponent1 = nullptr;
+    int WavFileOpen = 0;
+    QString WavPath;
+    int PlayerWindowFound = 0;
+    bool RecordingFailureReported = false;
+    qint64 PlayerPid = 0;
+    bool PlayerChannelBusy = false;
+    void answerPlayer(const QByteArray& datagram, const QHostAddress& sender, quint16 port);
+    // DTMF keypad (src/audio/dtmf_keypad.cpp).
+    void Label74Click();         // "▶ DTMF"
+    void Label73Click();         // "▶ BAND"
+    void B_160m1Click();  void B_80m1Click();  void B_60m1Click();  void B_40m1Click();  // 1 2 3 4
+    void B_30m1Click();   void B_20m1Click();  void B_17m1Click();  void B_MW1Click();   // 5 * A B
+    void B_15m1Click();   void B_12m1Click();  void B_11m1Click();  void B_10m1Click();  // 6 7 8 9
+    void B_6m1Click();    void B_2m1Click();   void B_70cm1Click(); void B_AIR1Click();  // 0 # C D
+    // Plays one tone pair for durationMs; a pair asked for while one plays
+    // follows it after a short silence.
+    void PlayDtmfTone(int durationMs, float low, float high);
+    void BuildDtmfTables(int durationMs, float low, float high);
+    // Audio off or close: the playing tone's stream goes, queued ones too.
+    void StopDtmf();
+    void setupDtmfKeypad();
+    std::shared_ptr<DtmfState> Dtmf;
 
     // Channel memory: model, name lists, editor row, clipboard, memory view (src/memory).
     void setupMemoryView();

@@ -206,6 +206,8 @@ void TForm1::switchAudioOff()
         AudioLib::ChannelStop(BassRecordChannel);
         BassRecordChannel = 0;
     }
+    // The tone's stream goes before the library that plays it.
+    StopDtmf();
     UnloadBass();
     Panel11->hide();
     DtmfMode = 0;

@@ -97,8 +97,17 @@ public:
     QStringList visibleTitles()
     {
         QStringList titles;
+        for (const auto& [window, title] : visibleWindows())
+            titles << title;
+        return titles;
+    }
+
+    // The visible top-level windows that have a title, with it.
+    QList<std::pair<Window, QString>> visibleWindows()
+    {
+        QList<std::pair<Window, QString>> found;
         if (!m_display)
-            return titles;
+            return found;
         // A window manager lists the top-level windows itself; that is one
         // request instead of one per window of the whole tree.
         const QList<Window> clients = clientList();
@@ -109,12 +118,26 @@ public:
                     continue;
                 const QString t = title(w);
                 if (!t.isEmpty())
-                    titles << t;
+                    found.append({w, t});
             }
-            return titles;
+            return found;
         }
-        walk(DefaultRootWindow(m_display), 0, titles);
-        return titles;
+        walk(DefaultRootWindow(m_display), 0, found);
+        return found;
+    }
+
+    // Asks the window to close, as its close button would.
+    void requestClose(Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, w, False, NoEventMask, &e);
+        XFlush(m_display);
     }
 
 private:
@@ -179,7 +202,7 @@ private:
         return result.left(128);
     }
 
-    void walk(Window parent, int depth, QStringList& titles)
+    void walk(Window parent, int depth, QList<std::pair<Window, QString>>& found)
     {
         Window root = 0, parentOut = 0;
         Window* children = nullptr;
@@ -194,9 +217,9 @@ private:
                 continue;
             const QString t = title(w);
             if (!t.isEmpty())
-                titles << t;
+                found.append({w, t});
             else if (descend)
-                walk(w, depth + 1, titles);
+                walk(w, depth + 1, found);
         }
         if (children)
             XFree(children);
@@ -249,6 +272,21 @@ QStringList visibleX11WindowTitles(bool* ok)
     if (ok)
         *ok = display.isOpen();
     return display.visibleTitles();
+}
+
+int closeVisibleX11Windows(const std::function<bool(const QString&)>& matches, bool* ok)
+{
+    X11Display display;
+    if (ok)
+        *ok = display.isOpen();
+    int closed = 0;
+    for (const auto& [window, title] : display.visibleWindows()) {
+        if (matches(title)) {
+            display.requestClose(window);
+            ++closed;
+        }
+    }
+    return closed;
 }
 
 namespace {

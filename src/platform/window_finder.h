@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -28,6 +29,11 @@ public:
 // The titles of the visible top-level windows of the X11 display named by
 // DISPLAY. ok is false when no display could be opened.
 QStringList visibleX11WindowTitles(bool* ok = nullptr);
+
+// Asks every visible top-level window whose title matches to close
+// (WM_DELETE_WINDOW); returns how many were asked. ok is false when no
+// display could be opened.
+int closeVisibleX11Windows(const std::function<bool(const QString&)>& matches, bool* ok = nullptr);
 
 // The names of the running processes: each one's /proc/<pid>/comm and the
 // file name of its argv[0].

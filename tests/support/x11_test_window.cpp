@@ -58,3 +58,16 @@ void X11TestWindow::destroy()
     m_window = 0;
     XSync(d, False);
 }
+
+bool X11TestWindow::closeRequested()
+{
+    auto* d = static_cast<Display*>(m_display);
+    if (!d || !m_window)
+        return m_closeRequested;
+    XSync(d, False);
+    const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XEvent e;
+    while (XCheckTypedWindowEvent(d, m_window, ClientMessage, &e))
+        m_closeRequested = m_closeRequested || Atom(e.xclient.data.l[0]) == deleteWindow;
+    return m_closeRequested;
+}

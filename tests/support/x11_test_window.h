@@ -18,10 +18,13 @@ public:
     void map();
     void unmap();
     void setTitle(const QString& title);
+    // Whether someone has asked the window to close (WM_DELETE_WINDOW).
+    bool closeRequested();
     // Closes the window (the display stays open).
     void destroy();
 
 private:
     void* m_display = nullptr;
     unsigned long m_window = 0;
+    bool m_closeRequested = false;
 };

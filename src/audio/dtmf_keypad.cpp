@@ -1,0 +1,165 @@
+// The DTMF keypad that stands in for the band buttons while audio is on.
+// Each key plays its pair of tones for 200 ms on the DTMF output device.
+//
+// The wait of a tone processes window messages, so a key can be pressed
+// while a tone plays: it is queued and follows after a short silence. The
+// tables of a playing stream are never touched.
+
+#include <QPointer>
+#include <deque>
+
+#include "app/dialogs.h"
+#include "app/guarded.h"
+#include "app/tform1.h"
+#include "audio/dtmf.h"
+#include "platform/audio_lib.h"
+#include "radio/delay.h"
+#include "widgets/label.h"
+#include "widgets/panel.h"
+#include "widgets/speed_button.h"
+
+struct DtmfState
+{
+    dtmf::Tables tables;
+    AudioLib::Handle stream = 0;
+    bool playing = false;
+    struct Pending
+    {
+        int durationMs;
+        float low;
+        float high;
+    };
+    std::deque<Pending> queue;
+};
+
+namespace {
+
+// A person presses a handful of keys ahead, not more.
+constexpr std::size_t MaxQueued = 32;
+
+} // namespace
+
+void TForm1::setupDtmfKeypad()
+{
+    Dtmf = std::make_shared<DtmfState>();
+    bindGuarded(this, Label74, &Label::clicked, &TForm1::Label74Click);
+    bindGuarded(this, Label73, &Label::clicked, &TForm1::Label73Click);
+    const std::pair<SpeedButton*, void (TForm1::*)()> keys[] = {
+        {B_160m1, &TForm1::B_160m1Click}, {B_80m1, &TForm1::B_80m1Click}, {B_60m1, &TForm1::B_60m1Click},
+        {B_40m1, &TForm1::B_40m1Click},   {B_30m1, &TForm1::B_30m1Click}, {B_20m1, &TForm1::B_20m1Click},
+        {B_17m1, &TForm1::B_17m1Click},   {B_MW1, &TForm1::B_MW1Click},   {B_15m1, &TForm1::B_15m1Click},
+        {B_12m1, &TForm1::B_12m1Click},   {B_11m1, &TForm1::B_11m1Click}, {B_10m1, &TForm1::B_10m1Click},
+        {B_6m1, &TForm1::B_6m1Click},     {B_2m1, &TForm1::B_2m1Click},   {B_70cm1, &TForm1::B_70cm1Click},
+        {B_AIR1, &TForm1::B_AIR1Click},
+    };
+    for (const auto& [button, handler] : keys)
+        bindGuarded(this, button, &SpeedButton::clicked, handler);
+}
+
+void TForm1::Label74Click()
+{
+    if (!SpeedButton38->isOn()) {
+        dialogs::showMessage(QStringLiteral("To start DTMF, turn on the [Audio]."), this);
+        return;
+    }
+    Panel11->show();
+    Panel11->raise();
+    DtmfMode = 1;
+}
+
+void TForm1::Label73Click()
+{
+    Panel11->hide();
+    DtmfMode = 0;
+    Label84->hide();
+}
+
+void TForm1::B_160m1Click() { PlayDtmfTone(dtmf::ToneMs, 697, 1209); }
+void TForm1::B_80m1Click() { PlayDtmfTone(dtmf::ToneMs, 697, 1336); }
+void TForm1::B_60m1Click() { PlayDtmfTone(dtmf::ToneMs, 697, 1477); }
+void TForm1::B_17m1Click() { PlayDtmfTone(dtmf::ToneMs, 697, 1633); }
+void TForm1::B_40m1Click() { PlayDtmfTone(dtmf::ToneMs, 770, 1209); }
+void TForm1::B_30m1Click() { PlayDtmfTone(dtmf::ToneMs, 770, 1336); }
+void TForm1::B_15m1Click() { PlayDtmfTone(dtmf::ToneMs, 770, 1477); }
+void TForm1::B_MW1Click() { PlayDtmfTone(dtmf::ToneMs, 770, 1633); }
+void TForm1::B_12m1Click() { PlayDtmfTone(dtmf::ToneMs, 852, 1209); }
+void TForm1::B_11m1Click() { PlayDtmfTone(dtmf::ToneMs, 852, 1336); }
+void TForm1::B_10m1Click() { PlayDtmfTone(dtmf::ToneMs, 852, 1477); }
+void TForm1::B_70cm1Click() { PlayDtmfTone(dtmf::ToneMs, 852, 1633); }
+void TForm1::B_20m1Click() { PlayDtmfTone(dtmf::ToneMs, 941, 1209); }
+void TForm1::B_6m1Click() { PlayDtmfTone(dtmf::ToneMs, 941, 1336); }
+void TForm1::B_2m1Click() { PlayDtmfTone(dtmf::ToneMs, 941, 1477); }
+void TForm1::B_AIR1Click() { PlayDtmfTone(dtmf::ToneMs, 941, 1633); }
+
+void TForm1::BuildDtmfTables(int durationMs, float low, float high)
+{
+    // Never under a playing stream: its thread reads the tables.
+    if (Dtmf->stream == 0)
+        dtmf::build(Dtmf->tables, durationMs, low, high);
+}
+
+void TForm1::PlayDtmfTone(int durationMs, float low, float high)
+{
+    const std::shared_ptr<DtmfState> state = Dtmf;
+    if (state->playing) {
+        if (state->queue.size() < MaxQueued)
+            state->queue.push_back({durationMs, low, high});
+        return;
+    }
+    state->playing = true;
+    QPointer<TForm1> self(this);
+    DtmfState::Pending tone{durationMs, low, high};
+    for (;;) {
+        BuildDtmfTables(tone.durationMs, tone.low, tone.high);
+        const AudioLib::Handle stream = AudioLib::StreamCreate(dtmf::SampleRate, 1, AudioLib::SampleFloat,
+                                                               dtmf::streamProc, &state->tables);
+        if (stream == 0) {
+            state->queue.clear();
+            state->playing = false;
+            dialogs::showError(QStringLiteral("Failed to create DTMF stream."), this);
+            return;
+        }
+        state->stream = stream;
+        if (!AudioLib::ChannelPlay(stream, true)) {
+            AudioLib::StreamFree(stream);
+            state->stream = 0;
+            state->queue.clear();
+            state->playing = false;
+            dialogs::showError(QStringLiteral("Failed to play DTMF stream."), this);
+            return;
+        }
+        const bool going = DelayWithMessages(tone.durationMs);
+        // Audio off or the close has freed the stream and emptied the queue
+        // meanwhile; nothing is freed twice.
+        if (state->stream != stream) {
+            state->queue.clear();
+            state->playing = false;
+            return;
+        }
+        AudioLib::StreamFree(stream);
+        state->stream = 0;
+        if (!going || !self || state->queue.empty()) {
+            state->queue.clear();
+            state->playing = false;
+            return;
+        }
+        if (!DelayWithMessages(dtmf::GapMs) || !self || state->queue.empty()) {
+            state->queue.clear();
+            state->playing = false;
+            return;
+        }
+        tone = state->queue.front();
+        state->queue.pop_front();
+    }
+}
+
+void TForm1::StopDtmf()
+{
+    if (!Dtmf)
+        return;
+    Dtmf->queue.clear();
+    if (Dtmf->stream != 0) {
+        AudioLib::StreamFree(Dtmf->stream);
+        Dtmf->stream = 0;
+    }
+}

@@ -1,0 +1,286 @@
+// The pieces of recording and DTMF that need no window: file names, the WAV
+// recorder and its file, the player channel's dialect and the tone tables.
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
+
+#include "audio/dtmf.h"
+#include "audio/player_channel.h"
+#include "audio/recording_name.h"
+#include "audio/wav_recorder.h"
+#include "support/sound_server_fixture.h"
+
+namespace {
+
+std::uint32_t u32At(const QByteArray& bytes, int offset)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | std::uint8_t(bytes[offset + i]);
+    return v;
+}
+
+std::vector<float> sine(double frequency, int count, double amplitude = 0.5)
+{
+    std::vector<float> s(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        s[std::size_t(i)] = float(amplitude * std::sin(2 * M_PI * frequency * i / 44100.0));
+    return s;
+}
+
+} // namespace
+
+class TestRecordingParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void frequencyText_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("475.5 kHz") << "000475500" << "475.5kHz";
+        QTest::newRow("500 kHz") << "000500000" << "500kHz";
+        QTest::newRow("136 kHz") << "000136000" << "136kHz";
+        QTest::newRow("75 kHz") << "000075000" << "075kHz";
+        QTest::newRow("75.5 kHz") << "000075500" << "075.5kHz";
+        QTest::newRow("531 kHz") << "000531000" << "531kHz";
+        QTest::newRow("7.074 MHz") << "007074000" << "7.074MHz";
+        QTest::newRow("7.0745 MHz") << "007074500" << "7.0745MHz";
+        QTest::newRow("14.2 MHz") << "014200000" << "14.200MHz";
+        QTest::newRow("14.074512 MHz") << "014074512" << "14.074512MHz";
+        QTest::newRow("145.5 MHz") << "145500000" << "145.500MHz";
+        QTest::newRow("1 MHz") << "001000000" << "1.000MHz";
+        QTest::newRow("not digits") << "14.074.00" << "";
+    }
+    void frequencyText()
+    {
+        QFETCH(QString, digits);
+        QFETCH(QString, text);
+        QCOMPARE(recording::frequencyText(digits), text);
+    }
+
+    void fileName_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("bar");       // -1: the bar is hidden
+        QTest::addColumn<QString>("ctcss"); // empty: no tone search
+        QTest::addColumn<QString>("name");
+        const QString t = "2024-05-01_14-03-22_";
+        QTest::newRow("full") << "VFO-A" << "_FM" << 130 << "88.5" << t + "VFO-A_145.500MHz_FM_S9_CTC88.5Hz.wav";
+        QTest::newRow("no mode, S1") << "VFO-A" << "" << 35 << "" << t + "VFO-A_145.500MHz_S1.wav";
+        // (82.5 - 35) / 95 * 8 + 1 = 5: halves go to the even neighbour.
+        QTest::newRow("S-level rounding") << "VFO-B" << "_USB" << 76 << "" << t + "VFO-B_145.500MHz_USB_S4.wav";
+        QTest::newRow("bar hidden, tone") << "VFO-A" << "_FM" << -1 << "100.0" << t + "VFO-A_145.500MHz_FM__CTC100.0Hz.wav";
+        QTest::newRow("channel with a slash") << "A/B" << "_FM" << -1 << "" << t + "A_B_145.500MHz_FM_.wav";
+        QTest::newRow("forbidden characters") << "a\\b:c*d?\"<>|\x01" << "" << -1 << ""
+                                              << t + "a_b_c_d_______145.500MHz_.wav";
+    }
+    void fileName()
+    {
+        QFETCH(QString, channel);
+        QFETCH(QString, mode);
+        QFETCH(int, bar);
+        QFETCH(QString, ctcss);
+        QFETCH(QString, name);
+        recording::NameParts p;
+        p.time = QDateTime(QDate(2024, 5, 1), QTime(14, 3, 22));
+        p.channel = channel;
+        p.frequencyDigits = "145500000";
+        p.modeSuffix = mode;
+        if (bar >= 0)
+            p.sMeterBar = bar;
+        if (!ctcss.isEmpty())
+            p.ctcssTone = ctcss;
+        QCOMPARE(recording::fileName(p), name);
+    }
+
+    void sLevelHalvesToEven()
+    {
+        // 35 + 95 * 1.5 / 8 = 52.8125: not a half; find the bar values whose
+        // level is exactly x.5 is impossible with integers, so check the range ends and a midpoint.
+        QCOMPARE(recording::sLevel(35), 1);
+        QCOMPARE(recording::sLevel(130), 9);
+        QCOMPARE(recording::sLevel(82), 5);
+        QCOMPARE(recording::numberedFileName("x.wav", 1), QString("x.wav"));
+        QCOMPARE(recording::numberedFileName("x.wav", 3), QString("x_3.wav"));
+    }
+
+    void recorderKeepsAndPatches()
+    {
+        QTemporaryDir dir;
+        audio::WavRecorder r;
+        r.setArmed(true);
+        const QString path = dir.filePath("a.wav");
+        QCOMPARE(r.start(path), audio::WavRecorder::StartResult::Started);
+        // The header is on disk with sizes 0 while recording.
+        QFile during(path);
+        QVERIFY(during.open(QIODevice::ReadOnly));
+        QTRY_COMPARE(during.size(), qint64(44));
+        QCOMPARE(u32At(during.readAll(), 4), 0u);
+
+        const auto tone = sine(1000, 441);
+        for (int i = 0; i < 130; ++i) // 1.3 s
+            r.feed(tone.data(), 441);
+        r.feed(nullptr, 441); // silence counts too
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
+        QVERIFY(!r.isOpen());
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes.size(), 44 + 131 * 441 * 4);
+        unsigned char expected[44];
+        audio::WavRecorder::fillHeader(expected, std::uint32_t(bytes.size() - 8), std::uint32_t(bytes.size() - 44));
+        QCOMPARE(bytes.left(44), QByteArray(reinterpret_cast<const char*>(expected), 44));
+        QCOMPARE(bytes.left(4), QByteArray("RIFF"));
+        QCOMPARE(u32At(bytes, 24), 44100u);
+        QCOMPARE(u32At(bytes, 28), 176400u);
+        QCOMPARE(u32At(bytes, 40), std::uint32_t(bytes.size() - 44));
+        const auto* samples = reinterpret_cast<const float*>(bytes.constData() + 44);
+        QCOMPARE(std::memcmp(samples, tone.data(), 441 * 4), 0);
+        QCOMPARE(samples[130 * 441], 0.0f);
+        QCOMPARE(r.lostBlocks(), 0u);
+    }
+
+    void recorderDeletesShortOnesAndNeverOverwrites()
+    {
+        QTemporaryDir dir;
+        audio::WavRecorder r;
+        r.setArmed(true);
+        const QString path = dir.filePath("short.wav");
+        QCOMPARE(r.start(path), audio::WavRecorder::StartResult::Started);
+        const auto tone = sine(1000, 44100);
+        r.feed(tone.data(), 44100); // 1.0 s: 176,444 bytes
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Deleted);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::NotOpen);
+
+        QFile taken(path);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.write("keep me");
+        taken.close();
+        QCOMPARE(r.start(path), audio::WavRecorder::StartResult::Exists);
+        QVERIFY(!r.isOpen());
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        QCOMPARE(taken.readAll(), QByteArray("keep me"));
+
+        QCOMPARE(r.start(dir.filePath("no/such/folder.wav")), audio::WavRecorder::StartResult::Failed);
+    }
+
+    void recorderTakesBlocksOnlyWhenArmed()
+    {
+        QTemporaryDir dir;
+        audio::WavRecorder r;
+        const auto tone = sine(1000, 441);
+        QCOMPARE(r.start(dir.filePath("b.wav")), audio::WavRecorder::StartResult::Started);
+        for (int i = 0; i < 600; ++i)
+            r.feed(tone.data(), 441);
+        // Nothing but the header: deleted.
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Deleted);
+    }
+
+    void recorderEndsAtTheSizeLimit()
+    {
+        QTemporaryDir dir;
+        audio::WavRecorder r;
+        r.setArmed(true);
+        r.setMaxFileBytes(300000);
+        const QString path = dir.filePath("big.wav");
+        QCOMPARE(r.start(path), audio::WavRecorder::StartResult::Started);
+        const auto tone = sine(1000, 441);
+        for (int i = 0; i < 300 && !r.ended(); ++i) {
+            r.feed(tone.data(), 441);
+            if (i % 50 == 0)
+                QTRY_VERIFY(r.ended() || QFileInfo(path).size() > 44 + qint64(i) * 441 * 4 - 441 * 4 * 60);
+        }
+        QTRY_VERIFY(r.ended());
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.size() <= 300000);
+        QVERIFY(bytes.size() > 300000 - 4);
+        QCOMPARE((bytes.size() - 44) % 4, 0);
+        QCOMPARE(u32At(bytes, 4), std::uint32_t(bytes.size() - 8));
+        QCOMPARE(u32At(bytes, 40), std::uint32_t(bytes.size() - 44));
+    }
+
+    void recorderCountsWhatTheRingCannotHold()
+    {
+        QTemporaryDir dir;
+        audio::WavRecorder r;
+        r.setArmed(true);
+        QCOMPARE(r.start(dir.filePath("c.wav")), audio::WavRecorder::StartResult::Started);
+        std::vector<float> huge(audio::WavRecorder::RingSamples + 1, 0.25f);
+        r.feed(huge.data(), (unsigned long)huge.size());
+        QCOMPARE(r.lostBlocks(), 1u);
+        r.stop();
+    }
+
+    void playerCommands_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<int>("command"); // -1 none, 0 TX0, 1 TX1
+        QTest::newRow("TX1;") << QByteArray("TX1;") << 1;
+        QTest::newRow("tx1;") << QByteArray("tx1;") << 1;
+        QTest::newRow("Tx0;") << QByteArray("Tx0;") << 0;
+        QTest::newRow("PS;") << QByteArray("PS;") << -1;
+        QTest::newRow("TX1") << QByteArray("TX1") << -1;
+        QTest::newRow("TX1; TX0;") << QByteArray("TX1;TX0;") << -1;
+        QTest::newRow("long") << QByteArray(2048, 'T') << -1;
+    }
+    void playerCommands()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(int, command);
+        const auto parsed = recording::playerCommand(datagram);
+        QCOMPARE(parsed.has_value() ? int(*parsed) : -1, command);
+        QVERIFY(recording::isPlayerTitle("Sollex - recordings CORVANE"));
+        QVERIFY(!recording::isPlayerTitle("Recordings"));
+    }
+
+    void dtmfKeysAndTables()
+    {
+        const auto five = dtmf::tonesOf(QLatin1Char('5'));
+        QVERIFY(five);
+        QCOMPARE(five->low, 770.0f);
+        QCOMPARE(five->high, 1336.0f);
+        QCOMPARE(dtmf::tonesOf(QLatin1Char('D'))->low, 941.0f);
+        QCOMPARE(dtmf::tonesOf(QLatin1Char('*'))->high, 1209.0f);
+        QVERIFY(!dtmf::tonesOf(QLatin1Char('E')));
+
+        dtmf::Tables t;
+        dtmf::build(t, 200, 770, 1336);
+        QCOMPARE(t.length, 4410);
+        QCOMPARE(int(t.wave1.size()), 4410);
+
+        // Buffers of odd sizes join without a jump and never pass full scale.
+        std::vector<float> out(3000);
+        std::uint32_t at = 0;
+        for (std::uint32_t chunk : {37u, 512u, 1u, 1000u, 1450u}) {
+            QCOMPARE(dtmf::streamProc(0, out.data() + at, chunk * 4, &t), chunk * 4);
+            at += chunk;
+        }
+        float peak = 0;
+        for (std::uint32_t i = 0; i < at; ++i) {
+            const float expected =
+                0.5f * float(std::sin(2 * M_PI * 770 * i / 22050.0) + std::sin(2 * M_PI * 1336 * i / 22050.0));
+            QVERIFY2(std::abs(out[i] - expected) < 1e-4f, qPrintable(QString::number(i)));
+            peak = std::max(peak, std::abs(out[i]));
+        }
+        QVERIFY(peak <= 1.0f);
+        QVERIFY(peak > 0.9f);
+        const double low = SoundServerFixture::level(out.data(), int(at), 770, 22050);
+        QVERIFY(std::abs(low - 0.5) < 0.02);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordingParts)
+#include "tst_recording_parts.moc"
