@@ -18,20 +18,13 @@
 #include "platform/audio_lib.h"
 #include "support/sim_fixture.h"
 #include "support/sound_server_fixture.h"
+#include "support/wav_file.h"
 #include "support/x11_test_window.h"
 #include "widgets/label.h"
 #include "widgets/panel.h"
 #include "widgets/speed_button.h"
 
 namespace {
-
-std::uint32_t u32At(const QByteArray& bytes, int offset)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | std::uint8_t(bytes[offset + i]);
-    return v;
-}
 
 QStringList recordings(const QString& programFolder)
 {
@@ -48,10 +41,10 @@ QString wavProblem(const QByteArray& bytes)
 {
     if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt ")
         return "no header";
-    if (u32At(bytes, 4) != std::uint32_t(bytes.size() - 8))
-        return QString("RIFF size %1 in a file of %2").arg(u32At(bytes, 4)).arg(bytes.size());
-    if (u32At(bytes, 40) != std::uint32_t(bytes.size() - 44))
-        return QString("data size %1 in a file of %2").arg(u32At(bytes, 40)).arg(bytes.size());
+    if (wavU32At(bytes, 4) != std::uint32_t(bytes.size() - 8))
+        return QString("RIFF size %1 in a file of %2").arg(wavU32At(bytes, 4)).arg(bytes.size());
+    if (wavU32At(bytes, 40) != std::uint32_t(bytes.size() - 44))
+        return QString("data size %1 in a file of %2").arg(wavU32At(bytes, 40)).arg(bytes.size());
     if ((bytes.size() - 44) % 4 != 0)
         return "a torn sample";
     if (bytes.size() < audio::WavRecorder::MinKeptBytes)

@@ -14,16 +14,9 @@
 #include "audio/recording_name.h"
 #include "audio/wav_recorder.h"
 #include "support/sound_server_fixture.h"
+#include "support/wav_file.h"
 
 namespace {
-
-std::uint32_t u32At(const QByteArray& bytes, int offset)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | std::uint8_t(bytes[offset + i]);
-    return v;
-}
 
 std::vector<float> sine(double frequency, int count, double amplitude = 0.5)
 {
@@ -123,7 +116,7 @@ private slots:
         QFile during(path);
         QVERIFY(during.open(QIODevice::ReadOnly));
         QTRY_COMPARE(during.size(), qint64(44));
-        QCOMPARE(u32At(during.readAll(), 4), 0u);
+        QCOMPARE(wavU32At(during.readAll(), 4), 0u);
 
         const auto tone = sine(1000, 441);
         for (int i = 0; i < 130; ++i) // 1.3 s
@@ -140,9 +133,9 @@ private slots:
         audio::WavRecorder::fillHeader(expected, std::uint32_t(bytes.size() - 8), std::uint32_t(bytes.size() - 44));
         QCOMPARE(bytes.left(44), QByteArray(reinterpret_cast<const char*>(expected), 44));
         QCOMPARE(bytes.left(4), QByteArray("RIFF"));
-        QCOMPARE(u32At(bytes, 24), 44100u);
-        QCOMPARE(u32At(bytes, 28), 176400u);
-        QCOMPARE(u32At(bytes, 40), std::uint32_t(bytes.size() - 44));
+        QCOMPARE(wavU32At(bytes, 24), 44100u);
+        QCOMPARE(wavU32At(bytes, 28), 176400u);
+        QCOMPARE(wavU32At(bytes, 40), std::uint32_t(bytes.size() - 44));
         const auto* samples = reinterpret_cast<const float*>(bytes.constData() + 44);
         QCOMPARE(std::memcmp(samples, tone.data(), 441 * 4), 0);
         QCOMPARE(samples[130 * 441], 0.0f);
@@ -208,8 +201,8 @@ private slots:
         QVERIFY(bytes.size() <= 300000);
         QVERIFY(bytes.size() > 300000 - 4);
         QCOMPARE((bytes.size() - 44) % 4, 0);
-        QCOMPARE(u32At(bytes, 4), std::uint32_t(bytes.size() - 8));
-        QCOMPARE(u32At(bytes, 40), std::uint32_t(bytes.size() - 44));
+        QCOMPARE(wavU32At(bytes, 4), std::uint32_t(bytes.size() - 8));
+        QCOMPARE(wavU32At(bytes, 40), std::uint32_t(bytes.size() - 44));
     }
 
     void recorderCountsWhatTheRingCannotHold()
