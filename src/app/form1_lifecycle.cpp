@@ -105,6 +105,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupMenuEditor();
     setupSwrMeasure();
     setupPositionAndC4fm();
+    setupEqualizer();
     FormCreate();
 }
 

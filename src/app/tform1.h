@@ -785,6 +785,10 @@ public:
     bool MemoryPopupAttached = true;
     QPointer<QListWidget> FocusedMemoryList;
 
+    // TX equalizer (src/tools/tform9.cpp)
+    void setupEqualizer();
+    void SpeedButton54Click(); // "TX Equalizer": the equalizer window
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -47,6 +47,12 @@ void FluentSlider::setThumbRadius(int r)
     update();
 }
 
+void FluentSlider::setTickStep(int step)
+{
+    m_tickStep = std::max(0, step);
+    update();
+}
+
 void FluentSlider::setTrackColour(const QColor& c) { m_track = c; update(); }
 void FluentSlider::setFillColour(const QColor& c) { m_fill = c; update(); }
 
@@ -87,6 +93,17 @@ void FluentSlider::paintEvent(QPaintEvent*)
     p.drawRoundedRect(t, 2, 2);
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(t.left(), t.top(), x - t.left(), t.height()), 2, 2);
+
+    if (m_tickStep > 0 && m_max > m_min) {
+        // Below the thumb, so that the thumb never hides one.
+        const qreal top = height() / 2.0 + m_thumbRadius + 1;
+        p.setPen(QPen(track, 1));
+        for (int v = m_min; v <= m_max; v += m_tickStep) {
+            const qreal tx = t.left() + double(v - m_min) / double(m_max - m_min) * t.width();
+            p.drawLine(QPointF(tx, top), QPointF(tx, top + 3));
+        }
+        p.setPen(Qt::NoPen);
+    }
 
     const qreal r = m_thumbRadius;
     const QPointF c(x, height() / 2.0);

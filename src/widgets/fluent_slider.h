@@ -27,6 +27,11 @@ public:
     int thumbRadius() const { return m_thumbRadius; }
     void setThumbRadius(int r);
 
+    // Tick marks under the track at every `step` values from the minimum;
+    // 0 shows none.
+    int tickStep() const { return m_tickStep; }
+    void setTickStep(int step);
+
     void setTrackColour(const QColor& c);
     void setFillColour(const QColor& c);
 
@@ -64,6 +69,7 @@ private:
     int m_max = 100;
     int m_value = 0;
     int m_thumbRadius = 8;
+    int m_tickStep = 0;
     bool m_dragging = false;
     bool m_leftReported = false; // mouseLeave already sent for this excursion
     QColor m_track;
