@@ -7,6 +7,8 @@
 #include "radio/radio_memory.h"
 #include "support/http_test_server.h"
 #include "support/sim_fixture.h"
+#include "support/tool_window_runner.h"
+#include "tools/tform6.h"
 #include "widgets/label.h"
 #include "widgets/map_view.h"
 #include "widgets/speed_button.h"
@@ -60,37 +62,19 @@ class TestPositionWindow : public QObject
         return QTest::qWaitFor([] { return !Form1->ConnectionType.isEmpty() && !PortHandOver::leased(); }, 5000);
     }
 
-    // Opens the window through its menu item and runs body inside it once
-    // its opening steps are done; closes it afterwards if body did not.
-    // The body is started from a timer tick that is not nested in one of
-    // the window's own waits.
+    // Opens the window through its menu item (enabled once a radio has
+    // been heard) and runs body inside it.
     void whileOpen(const std::function<void()>& body)
     {
-        bool ran = false;
-        QTimer watch;
-        watch.setInterval(20);
-        QElapsedTimer clock;
-        clock.start();
-        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-            const bool ready = Form6->isVisible() && Form6->Time_Timer->isActive() && !Form6->sequenceRunning();
-            if (!ready && clock.elapsed() < 15000)
-                return;
-            watch.stop();
-            if (ready) {
-                ran = true;
-                body();
-            }
-            if (Form6->isVisible())
-                Form6->close();
-        });
-        watch.start();
-        // The menu item is enabled once a radio has been heard.
-        if (Form1->MenuItem10->isEnabled())
-            Form1->MenuItem10->trigger();
-        else
-            Form1->MenuItem10Click();
-        QVERIFY(ran);
-        QVERIFY(!Form6->isVisible());
+        QVERIFY(runWhileOpen(
+            Form6,
+            [] {
+                if (Form1->MenuItem10->isEnabled())
+                    Form1->MenuItem10->trigger();
+                else
+                    Form1->MenuItem10Click();
+            },
+            body));
     }
 
 private slots:

@@ -85,42 +85,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, int x, int y, int w, int 
 
 } // namespace
 
-// One radio sequence or location at a time; it ends at the next step once
-// the window has closed, and never touches a window that is gone.
-class TForm6::Sequence
-{
-public:
-    explicit Sequence(TForm6* form) : m_form(form), m_session(form->m_session)
-    {
-        m_started = !form->m_running;
-        if (m_started)
-            form->m_running = true;
-    }
-    ~Sequence()
-    {
-        if (m_started && m_form)
-            m_form->m_running = false;
-    }
-    Sequence(const Sequence&) = delete;
-    Sequence& operator=(const Sequence&) = delete;
-
-    bool started() const { return m_started; }
-    unsigned session() const { return m_session; }
-    // Waits, then tells whether the sequence may go on.
-    bool wait(int ms)
-    {
-        DelayWithMessages(ms, ToolPumpMs);
-        return alive();
-    }
-    bool alive() const { return m_form && m_form->stillOpen(m_session); }
-
-private:
-    QPointer<TForm6> m_form;
-    unsigned m_session;
-    bool m_started = false;
-};
-
-TForm6::TForm6(QWidget* parent) : QDialog(parent)
+TForm6::TForm6(QWidget* parent) : PortToolWindow(parent)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Date-Time-CallSign-Position"));
@@ -200,31 +165,6 @@ QString TForm6::geolocationUrl()
     return QString::fromLatin1(GeolocationService);
 }
 
-bool TForm6::takePort()
-{
-    PortHandOver::Options options;
-    options.waitMs = 600;
-    options.pumpIntervalMs = MainPumpMs;
-    options.clearWorkFrame = true;
-    auto lease = std::make_unique<PortHandOver>(options);
-    if (!lease->ready())
-        return false;
-    m_lease = std::move(lease);
-    return true;
-}
-
-RadioPort* TForm6::port() const
-{
-    if (!m_lease || !m_lease->ready() || !Form1 || !Form1->Comport2a || !Form1->Comport2a->isOpen())
-        return nullptr;
-    return Form1->Comport2a;
-}
-
-bool TForm6::stillOpen(unsigned session) const
-{
-    return session == m_session && Form1 && !Form1->closing() && !delaysAborted();
-}
-
 QColor TForm6::savedColour() const
 {
     return util::bgr(Form1 && Form1->DarkTheme ? 0x00FF00 : 0x008000);
@@ -242,20 +182,6 @@ void TForm6::setEditColour(QLineEdit* edit, const QColor& colour)
         return;
     p.setColor(QPalette::Text, colour);
     edit->setPalette(p);
-}
-
-void TForm6::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // The call-sign read and the first location wait; they run from the
-    // dialog's own loop, not inside the show.
-    QMetaObject::invokeMethod(this, [this] { guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
-}
-
-void TForm6::done(int result)
-{
-    guarded([this] { FormClose(); });
-    QDialog::done(result);
 }
 
 void TForm6::FormShow()
@@ -306,7 +232,7 @@ void TForm6::FormShow()
     if (MapFirstShow == 1) {
         MapView1->setActive(true);
         MapFirstShow = 0;
-        locate(seq.session());
+        locate(seq);
         if (!seq.alive())
             return;
         pinAtPinPoint();
@@ -316,9 +242,7 @@ void TForm6::FormShow()
 void TForm6::FormClose()
 {
     Time_Timer->stop();
-    ++m_session;
-    // Gives the port back to the poll.
-    m_lease.reset();
+    givePortBack();
 }
 
 void TForm6::Time_TimerTimer()
@@ -464,20 +388,18 @@ void TForm6::SpeedButton5Click()
 
     MapView1->clearGpsPoints();
     CenterMapOnPosition();
-    if (!zoomUpTo16(seq.session()))
+    if (!zoomUpTo16(seq))
         return;
     CenterMapOnPosition();
     pinAtPinPoint();
     Button1->setFocus();
 }
 
-bool TForm6::zoomUpTo16(unsigned session)
+bool TForm6::zoomUpTo16(Sequence& seq)
 {
-    QPointer<TForm6> self(this);
     while (MapView1->zoom() < MapStartZoom) {
         MapView1->setZoom(MapView1->zoom() + 1);
-        DelayWithMessages(50, ToolPumpMs);
-        if (!self || !stillOpen(session))
+        if (!seq.wait(50))
             return false;
     }
     return true;
@@ -500,23 +422,24 @@ void TForm6::BitBtn3Click()
     Sequence seq(this);
     if (!seq.started())
         return;
-    locate(seq.session());
-    if (!seq.alive() || !zoomUpTo16(seq.session()))
+    locate(seq);
+    if (!seq.alive() || !zoomUpTo16(seq))
         return;
     pinAtPinPoint();
 }
 
 void TForm6::LocateByIpAddress()
 {
-    locate(m_session);
+    Sequence seq(this);
+    if (seq.started())
+        locate(seq);
 }
 
-void TForm6::locate(unsigned session)
+void TForm6::locate(Sequence& seq)
 {
     const QUrl url(geolocationUrl().trimmed(), QUrl::StrictMode);
     if (!update::isWebAddress(url))
         return;
-    QPointer<TForm6> self(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack
     {
@@ -538,8 +461,7 @@ void TForm6::locate(unsigned session)
     QElapsedTimer clock;
     clock.start();
     while (!finished) {
-        DelayWithMessages(50, ToolPumpMs);
-        if (!self || !stillOpen(session))
+        if (!seq.wait(50))
             return;
         // A reply that trickles in never holds the window longer than this.
         if (!finished && clock.elapsed() > GeolocationTimeoutMs + 500)

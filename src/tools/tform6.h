@@ -6,20 +6,15 @@
 // from a click on the map, from the computer's internet address, or from
 // the radio.
 //
-// The window owns the port while it is shown: its opener takes the lease,
-// FormClose gives it back. Each radio sequence waits with messages pumping,
-// so a second press, the window's close or the program's close can happen
-// inside it: one sequence runs at a time, and a sequence whose window was
-// closed stops at its next step without writing again.
+// The window owns the port while it is shown (PortToolWindow): one radio
+// sequence runs at a time, and one whose window was closed stops at its
+// next step without writing again.
 
+#include "tools/port_tool_window.h"
 #include "tools/position_logic.h"
-
-#include <QDialog>
-#include <memory>
 
 class Label;
 class MapView;
-class PortHandOver;
 class QLineEdit;
 class QPainter;
 class QPushButton;
@@ -27,20 +22,16 @@ class QTimer;
 class RadioPort;
 class SpeedButton;
 
-class TForm6 : public QDialog
+class TForm6 : public PortToolWindow
 {
     Q_OBJECT
 public:
     explicit TForm6(QWidget* parent = nullptr);
     ~TForm6() override;
 
-    // Takes the port from the poll for the time the window is shown (the
-    // opener calls it while the port is open). False when it was refused.
-    bool takePort();
-
     // Handlers.
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void Time_TimerTimer();
     void SpeedButton1Click(); // "Close"
     void SpeedButton2Click(); // "Save Date/Time to radio"
@@ -99,21 +90,7 @@ public:
     int MapFirstShow = 1;
     int MapClickPending = 0;
 
-    // True while a radio sequence or a location runs.
-    bool sequenceRunning() const { return m_running; }
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    class Sequence;
-    // The port, while this window holds it and it is open; else null.
-    RadioPort* port() const;
-    // After a wait: the window is still the one that started the sequence
-    // (not closed since) and the program is not closing.
-    bool stillOpen(unsigned session) const;
     // Colours of the saved state and the edit fields' normal colour.
     QColor savedColour() const;
     QColor editColour() const;
@@ -122,15 +99,11 @@ private:
     void pinAtPinPoint();
     // Steps the zoom up to 16 one level at a time with a short wait after
     // each; false when the window closed meanwhile.
-    bool zoomUpTo16(unsigned session);
+    bool zoomUpTo16(Sequence& seq);
     // One byte pair written, or the error's message shown and false.
     bool writePair(int address, quint8 data, quint8 next);
     void reportWriteError(const QString& message);
-    void locate(unsigned session);
-
-    std::unique_ptr<PortHandOver> m_lease;
-    unsigned m_session = 0;
-    bool m_running = false;
+    void locate(Sequence& seq);
 };
 
 extern TForm6* Form6;

@@ -5,26 +5,44 @@
 #include "app/tform1.h"
 #include "app/zoom.h"
 #include "radio/radio_port.h"
+#include "tools/tform11.h"
 #include "tools/tform6.h"
 #include "widgets/label.h"
+#include "widgets/speed_button.h"
 
 #include <QAction>
+
+namespace {
+
+void openToolWindow(TForm1* form, PortToolWindow* window)
+{
+    if (!window || window->isVisible() || form->closing())
+        return;
+    DialogZoom(window);
+    // Someone else holding the port (or the program closing) keeps the
+    // window shut: it would write into another dialogue.
+    if (form->Comport2a && form->Comport2a->isOpen() && !window->takePort())
+        return;
+    window->exec();
+}
+
+} // namespace
 
 void TForm1::setupPositionAndC4fm()
 {
     bindGuarded(this, MenuItem10, &QAction::triggered, &TForm1::MenuItem10Click);
+    bindGuarded(this, Label72, &Label::clicked, &TForm1::Label72Click);
 }
 
 void TForm1::MenuItem10Click()
 {
-    if (!Form6 || Form6->isVisible() || closing())
-        return;
-    DialogZoom(Form6);
-    // Someone else holding the port (or the program closing) keeps the
-    // window shut: it would write into another dialogue.
-    if (Comport2a && Comport2a->isOpen() && !Form6->takePort())
-        return;
-    Form6->exec();
+    openToolWindow(this, Form6);
 }
 
-void TForm1::Label72Click() {}
+void TForm1::Label72Click()
+{
+    // The C4FM options live in radio memory, which only the USB port reaches.
+    if (ConnectionType != QLatin1String("USB") || !SpeedButton26->isOn())
+        return;
+    openToolWindow(this, Form11);
+}
