@@ -6,6 +6,7 @@
 #include "radio/delay.h"
 #include "radio/radio_memory.h"
 #include "radio/radio_port.h"
+#include "tools/tool_widgets.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
@@ -14,25 +15,8 @@
 
 TForm11* Form11 = nullptr;
 
-namespace {
-
-Label* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* l = new Label(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-SpeedButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* b = new SpeedButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-} // namespace
+using tools::makeButton;
+using tools::makeLabel;
 
 TForm11::TForm11(QWidget* parent) : PortToolWindow(parent)
 {

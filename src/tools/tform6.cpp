@@ -9,6 +9,7 @@
 #include "radio/port_handover.h"
 #include "radio/radio_memory.h"
 #include "radio/radio_port.h"
+#include "tools/tool_widgets.h"
 #include "widgets/label.h"
 #include "widgets/map_view.h"
 #include "widgets/speed_button.h"
@@ -25,6 +26,9 @@
 TForm6* Form6 = nullptr;
 
 namespace {
+
+using tools::makeButton;
+using tools::makeLabel;
 
 constexpr const char* GeolocationUrlVariable = "CORVANE_GEOLOCATION_URL";
 constexpr const char* GeolocationService = "https://ipinfo.io/json";
@@ -47,22 +51,6 @@ public:
         return Acceptable;
     }
 };
-
-Label* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* l = new Label(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-SpeedButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
-{
-    auto* b = new SpeedButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, h);
-    return b;
-}
 
 QPushButton* makePush(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
