@@ -316,16 +316,16 @@ private slots:
 
     void exportSizes()
     {
-        QImage spec(606, 235, QImage::Format_RGB32);
-        spec.fill(Qt::white);
+        QImage spectrum(606, 235, QImage::Format_RGB32);
+        spectrum.fill(Qt::white);
         QImage wf(602, 37, QImage::Format_RGB32);
         wf.fill(Qt::blue);
         ExportTexts texts;
         for (ExportLine& l : texts.lines)
             l = {QStringLiteral("CTCSS: OFF"), exportOffColour()};
         texts.scaleColour = Qt::black;
-        QCOMPARE(composeExport(spec, nullptr, texts).size(), QSize(606, 235));
-        const QImage with = composeExport(spec, &wf, texts);
+        QCOMPARE(composeExport(spectrum, nullptr, texts).size(), QSize(606, 235));
+        const QImage with = composeExport(spectrum, &wf, texts);
         QCOMPARE(with.size(), QSize(606, 272));
         QCOMPARE(with.pixelColor(300, 250), QColor(Qt::blue));
         QCOMPARE(with.pixelColor(1, 100), QColor(128, 128, 128));
