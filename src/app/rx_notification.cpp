@@ -22,20 +22,8 @@ QString frequencyText(const QString& nineDigits)
 {
     if (!util::isDigits(nineDigits, 9))
         return nineDigits;
-    if (nineDigits.left(3) != QLatin1String("000")) {
-        QString decimals = nineDigits.mid(3);
-        while (decimals.size() > 3 && decimals.endsWith(QLatin1Char('0')))
-            decimals.chop(1);
-        return QString::number(nineDigits.left(3).toInt()) + QLatin1Char('.') + decimals + QStringLiteral(" MHz");
-    }
-    QString text = nineDigits.mid(3, 3);
-    QString hz = nineDigits.mid(6);
-    if (hz != QLatin1String("000")) {
-        while (hz.endsWith(QLatin1Char('0')))
-            hz.chop(1);
-        text += QLatin1Char('.') + hz;
-    }
-    return text + QStringLiteral(" kHz");
+    const util::FrequencyParts parts = util::frequencyParts(nineDigits);
+    return parts.number + QLatin1Char(' ') + parts.unit;
 }
 
 QString title(const QString& channelName, const QString& nineDigits)

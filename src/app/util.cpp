@@ -48,6 +48,24 @@ std::optional<long long> parseInt(const QByteArray& text, long long min, long lo
     return parseIntImpl(reinterpret_cast<const unsigned char*>(text.constData()), text.size(), min, max);
 }
 
+FrequencyParts frequencyParts(const QString& nineDigits)
+{
+    if (nineDigits.left(3) != QLatin1String("000")) {
+        QString decimals = nineDigits.mid(3);
+        while (decimals.size() > 3 && decimals.endsWith(QLatin1Char('0')))
+            decimals.chop(1);
+        return {QString::number(nineDigits.left(3).toInt()) + QLatin1Char('.') + decimals, QStringLiteral("MHz")};
+    }
+    QString text = nineDigits.mid(3, 3);
+    QString hz = nineDigits.mid(6);
+    if (hz != QLatin1String("000")) {
+        while (hz.endsWith(QLatin1Char('0')))
+            hz.chop(1);
+        text += QLatin1Char('.') + hz;
+    }
+    return {text, QStringLiteral("kHz")};
+}
+
 bool isDigits(QStringView text, int n)
 {
     if (text.size() != n)

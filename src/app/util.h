@@ -26,6 +26,14 @@ std::optional<long long> parseInt(const QByteArray& text,
 
 // True when text is exactly n ASCII digits.
 bool isDigits(QStringView text, int n);
+// A nine-digit frequency in Hz as its shortest reading: "14.074" with unit
+// "MHz" (at least three decimals), or "474.2" with unit "kHz" below 1 MHz.
+struct FrequencyParts
+{
+    QString number;
+    QString unit;
+};
+FrequencyParts frequencyParts(const QString& nineDigits);
 bool isDigits(const QByteArray& text, int n);
 
 // Colours are given as $BBGGRR; 0x20000000 means "the toolkit's default colour".

@@ -1,5 +1,7 @@
 #include "audio/recording_name.h"
 
+#include "app/util.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <cmath>
@@ -37,23 +39,8 @@ QString frequencyText(const QString& f)
     for (const QChar c : f)
         if (!c.isDigit())
             return {};
-    if (f.left(3) != QLatin1String("000")) {
-        QString whole = f.left(3);
-        while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
-            whole.remove(0, 1);
-        QString decimals = f.mid(3);
-        while (decimals.size() > 3 && decimals.endsWith(QLatin1Char('0')))
-            decimals.chop(1);
-        return whole + QLatin1Char('.') + decimals + QStringLiteral("MHz");
-    }
-    QString text = f.mid(3, 3);
-    QString hz = f.mid(6);
-    if (hz != QLatin1String("000")) {
-        while (hz.endsWith(QLatin1Char('0')))
-            hz.chop(1);
-        text += QLatin1Char('.') + hz;
-    }
-    return text + QStringLiteral("kHz");
+    const util::FrequencyParts parts = util::frequencyParts(f);
+    return parts.number + parts.unit;
 }
 
 int sLevel(int barValue)
