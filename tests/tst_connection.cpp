@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -392,6 +393,68 @@ private slots:
         QCOMPARE(lost.count(), 0);
         QCOMPARE(received, QByteArray("PS1;").repeated(10));
 
+        ::close(master);
+        QTRY_VERIFY_WITH_TIMEOUT(!port.isOpen(), 3000);
+        QCOMPARE(lost.count(), 1);
+    }
+
+    // While an answer is still coming in, its next pieces are reported
+    // together a moment later; nothing is lost, reordered or reported
+    // nested, and a pulled cable is still noticed.
+    void piecesOfAnAnswerAreGathered()
+    {
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        QVERIFY(::openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        ::close(slave);
+        RadioPort port;
+        port.setDevice(QString::fromLocal8Bit(name));
+        QVERIFY(port.open());
+        QByteArray received;
+        int arrivals = 0;
+        bool inside = false;
+        bool nested = false;
+        connect(&port, &RadioPort::dataReceived, &port, [&] {
+            nested = nested || inside;
+            inside = true;
+            ++arrivals;
+            received += port.readAllBuffered();
+            inside = false;
+        });
+        const auto send = [master](const char* bytes) {
+            return ::write(master, bytes, std::strlen(bytes)) == ssize_t(std::strlen(bytes));
+        };
+
+        QVERIFY(send("FA01"));
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals, 1, 3000);
+        // Mid-answer: the next piece waits for the gathering moment.
+        QVERIFY(send("4074"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(arrivals, 1);
+        QVERIFY(send("000;"));
+        QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("FA014074000;"), 3000);
+        QCOMPARE(arrivals, 2);
+        // A read of our own in between loses nothing either.
+        QVERIFY(send("PS"));
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals, 3, 3000);
+        QVERIFY(send("1;ID0670;"));
+        QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("PS1;ID0670;"), 3000);
+        // The answer to a command is taken together a moment later too.
+        const int before = arrivals;
+        QVERIFY(port.writeCommand("FA;"));
+        QVERIFY(send("FA014074000;"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(arrivals, before);
+        QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("ID0670;FA014074000;"), 3000);
+        QVERIFY(!nested);
+
+        // A cable pulled in the middle of an answer still closes the port.
+        QVERIFY(send("SM00"));
+        QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("SM00"), 3000);
+        QSignalSpy lost(&port, &RadioPort::lost);
         ::close(master);
         QTRY_VERIFY_WITH_TIMEOUT(!port.isOpen(), 3000);
         QCOMPARE(lost.count(), 1);

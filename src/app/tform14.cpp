@@ -29,10 +29,10 @@ Label* gameLabel(QWidget* parent, const char* name, const QString& text, int pix
     return l;
 }
 
-ImageBox* picture(QWidget* parent, const char* name, const QImage& image, bool visible)
+// The picture itself comes with the first showing (see setPictures).
+ImageBox* picture(QWidget* parent, const char* name, int width, int height, bool visible)
 {
-    ImageBox* box = place(new ImageBox(parent), name, 0, 0, image.width(), image.height());
-    box->setImage(image);
+    ImageBox* box = place(new ImageBox(parent), name, 0, 0, width, height);
     box->setVisible(visible);
     return box;
 }
@@ -47,14 +47,13 @@ TForm14::TForm14(QWidget* parent, game::Random random) : QDialog(parent), Game(s
     setFixedSize(game::FieldWidth, game::FieldHeight);
     setFocusPolicy(Qt::StrongFocus);
 
-    const game::Pictures& pics = game::pictures();
-    BackgroundImage = picture(this, "BackgroundImage", pics.background, true);
-    Image1 = picture(this, "Image1", pics.background, true);
+    BackgroundImage = picture(this, "BackgroundImage", game::FieldWidth, game::FieldHeight, true);
+    Image1 = picture(this, "Image1", game::FieldWidth, game::FieldHeight, true);
     Image1->setStretch(false);
     Image1->installEventFilter(this);
-    Image2 = picture(this, "Image2", pics.meteor, false);
-    Image3 = picture(this, "Image3", pics.ship, false);
-    Image4 = picture(this, "Image4", pics.hitShip, false);
+    Image2 = picture(this, "Image2", game::MeteorSize, game::MeteorSize, false);
+    Image3 = picture(this, "Image3", game::ShipWidth, game::ShipHeight, false);
+    Image4 = picture(this, "Image4", game::ShipWidth, game::ShipHeight, false);
 
     Label75 = gameLabel(this, "Label75", QStringLiteral("Missed meteors: 0"), 16, QColor(230, 230, 240));
     Label75->move(12, 10);
@@ -111,8 +110,24 @@ void TForm14::showEvent(QShowEvent* event)
         guarded([this] { FormShow(); });
 }
 
+void TForm14::setPictures()
+{
+    // Drawn when the game is first opened: most sessions never open it,
+    // and the field alone takes three megabytes.
+    if (PicturesSet)
+        return;
+    PicturesSet = true;
+    const game::Pictures& pics = game::pictures();
+    BackgroundImage->setImage(pics.background);
+    Image1->setImage(pics.background);
+    Image2->setImage(pics.meteor);
+    Image3->setImage(pics.ship);
+    Image4->setImage(pics.hitShip);
+}
+
 void TForm14::FormShow()
 {
+    setPictures();
     Closing = false;
     Game.start();
     UpdateMissedLabel();
@@ -279,7 +294,8 @@ void TForm14::FormClose()
     Timer1->stop();
     Game.release();
     // An empty field for the next opening.
-    Image1->setImage(game::pictures().background);
+    if (PicturesSet)
+        Image1->setImage(game::pictures().background);
     Frame = QImage();
     Label78->hide();
     Label79->hide();

@@ -56,10 +56,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setPictures();
+
     game::MeteorGame Game;
     QImage Frame;
     QString SavedLabelText;
     bool Closing = false;
+    bool PicturesSet = false;
 };
 
 extern TForm14* Form14;

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QThread>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,16 +12,34 @@ RadioPort::RadioPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(
 {
     // QSerialPort also reports arrivals from inside waitForBytesWritten and
     // waitForReadyRead, that is from inside a write or a read of our own.
-    // The receive handler must never run nested in those, so the news is
-    // passed on from the event loop, once per burst.
+    // The receive handler must never run nested in those: such news is
+    // passed on from the event loop, once per burst. News from the event
+    // loop itself goes straight on; the bytes have just been taken from
+    // the operating system, so the handler's read need not ask it again.
     connect(m_port, &QSerialPort::readyRead, this, [this] {
-        if (m_notifyQueued)
+        if (m_waiting > 0) {
+            if (m_notifyQueued)
+                return;
+            m_notifyQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_notifyQueued = false;
+                emit dataReceived();
+            }, Qt::QueuedConnection);
             return;
-        m_notifyQueued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_notifyQueued = false;
-            emit dataReceived();
-        }, Qt::QueuedConnection);
+        }
+        m_fresh = true;
+        m_answerOpen = false;
+        emit dataReceived();
+        m_fresh = false;
+        if (m_answerOpen)
+            gatherNextArrival();
+    });
+    m_resumeWatch.setSingleShot(true);
+    m_resumeWatch.setInterval(ArrivalGatherMs);
+    connect(&m_resumeWatch, &QTimer::timeout, this, [this] {
+        if (m_pausedWatch && m_port->isOpen())
+            m_pausedWatch->setEnabled(true);
+        m_pausedWatch.clear();
     });
     connect(m_port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onError(int(e)); });
@@ -72,8 +91,10 @@ void RadioPort::close()
     // output would also discard whatever the line still holds, and on a
     // pseudo-terminal whatever the other end has not read yet.
     QDeadlineTimer deadline(CloseDrainMs);
-    if (m_port->bytesToWrite() > 0)
+    if (m_port->bytesToWrite() > 0) {
+        const WaitScope wait(m_waiting);
         m_port->waitForBytesWritten(int(deadline.remainingTime()));
+    }
     m_port->clear(QSerialPort::Input);
     const int fd = int(m_port->handle());
     int queued = 0;
@@ -90,7 +111,16 @@ bool RadioPort::writeCommand(const QByteArray& bytes)
         return false;
     // Pseudo-terminals and USB ports drain quickly; a stuck line must not
     // freeze the window for long.
-    return m_port->waitForBytesWritten(1000) || m_port->bytesToWrite() == 0;
+    bool written = false;
+    {
+        const WaitScope wait(m_waiting);
+        written = m_port->waitForBytesWritten(1000) || m_port->bytesToWrite() == 0;
+    }
+    // The radio's answer starts at once and comes in pieces: it is taken
+    // together a moment later rather than piece by piece.
+    if (written)
+        gatherNextArrival();
+    return written;
 }
 
 QByteArray RadioPort::readAllBuffered()
@@ -98,12 +128,41 @@ QByteArray RadioPort::readAllBuffered()
     if (!m_port->isOpen())
         return {};
     // QSerialPort fills its buffer only from the event loop; pull what the
-    // operating system holds before taking it.
-    while (m_port->isOpen() && m_port->waitForReadyRead(0)) {
+    // operating system holds before taking it, unless the arrival being
+    // handled has just done so.
+    if (!m_fresh) {
+        const WaitScope wait(m_waiting);
+        while (m_port->isOpen() && m_port->waitForReadyRead(0)) {
+        }
     }
+    m_fresh = false;
     if (!m_port->isOpen())
         return {};
-    return m_port->readAll();
+    const QByteArray bytes = m_port->readAll();
+    if (!bytes.isEmpty())
+        m_answerOpen = !bytes.endsWith(';');
+    return bytes;
+}
+
+void RadioPort::gatherNextArrival()
+{
+    // The radio's answers come in many small pieces (a USB bridge hands
+    // them over every few milliseconds), and waking for each piece costs
+    // more than handling it. After a command and while an answer is still
+    // coming in, the port is not watched for a moment, so that what follows
+    // is taken in one read. Reads of our own ask the device directly all
+    // the same, and QSerialPort watches it again after any of them.
+    if (!m_port->isOpen() || m_resumeWatch.isActive())
+        return;
+    const auto watchers = m_port->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly);
+    for (QSocketNotifier* watcher : watchers) {
+        if (watcher->type() != QSocketNotifier::Read || !watcher->isEnabled())
+            continue;
+        watcher->setEnabled(false);
+        m_pausedWatch = watcher;
+        m_resumeWatch.start();
+        return;
+    }
 }
 
 void RadioPort::discardInput()

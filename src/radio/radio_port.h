@@ -7,9 +7,12 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QSerialPort;
+class QSocketNotifier;
 
 class RadioPort : public QObject
 {
@@ -39,22 +42,45 @@ public:
     // Discards what has been received and not read yet.
     void discardInput();
     QString errorString() const { return m_error; }
+    // After a command, and after an arrival that ended inside an answer,
+    // the next arrival is reported at the earliest this much later, with
+    // everything that came in meanwhile.
+    static constexpr int ArrivalGatherMs = 40;
 
     QSerialPort* serial() const { return m_port; }
 
 signals:
     // New bytes are waiting (the receive event). Always delivered from the
-    // event loop, never from inside writeCommand or readAllBuffered.
+    // event loop, never from inside writeCommand, readAllBuffered or close.
     void dataReceived();
     // The device went away under an open port (cable pulled); the port is closed.
     void lost();
 
 private:
     void onError(int error);
+    void gatherNextArrival();
 
     QSerialPort* m_port = nullptr;
     QString m_device;
     qint32 m_baud = 19200;
     QString m_error;
     bool m_notifyQueued = false;
+    // Depth of our own waits on QSerialPort, whose arrivals are deferred.
+    int m_waiting = 0;
+    // The event loop has just read what the operating system held and
+    // nothing has been taken since.
+    bool m_fresh = false;
+    // The last read ended inside an answer (every answer ends with ";").
+    bool m_answerOpen = false;
+    // QSerialPort's read watch, paused while an answer comes in.
+    QPointer<QSocketNotifier> m_pausedWatch;
+    QTimer m_resumeWatch;
+    struct WaitScope
+    {
+        explicit WaitScope(int& depth) : m_depth(depth) { ++m_depth; }
+        ~WaitScope() { --m_depth; }
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+        int& m_depth;
+    };
 };

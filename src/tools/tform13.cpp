@@ -140,9 +140,7 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent)
     bindGuarded(this, Label24, &Label::clicked, &TForm13::Label24Click);
     if (Form1 && Form1->Comport2a)
         bindGuarded(this, Form1->Comport2a, &RadioPort::lost, &TForm13::portLost);
-
-    m_chart = QImage(Image1->size(), QImage::Format_RGB32);
-    m_chart.fill(Qt::white);
+    // The chart is drawn when the window is shown.
 }
 
 TForm13::~TForm13()
@@ -282,6 +280,8 @@ void TForm13::showChart() { Image1->setImage(m_chart); }
 
 QImage TForm13::exportPicture() const
 {
+    if (m_chart.isNull())
+        return {};
     QImage picture = m_chart.copy();
     QPainter p(&picture);
     swr::drawExportTexts(p, picture.width(), picture.height(), labelColour());
