@@ -117,16 +117,7 @@ bool runEqualizer(const std::function<void()>& body, const std::function<bool()>
 // radio has logged `command` (after log entry `from`).
 void whenLogged(EqFixture& fx, const QByteArray& command, int from, std::function<void()> action)
 {
-    auto* t = new QTimer(Form9);
-    t->setInterval(2);
-    QObject::connect(t, &QTimer::timeout, Form9, [&fx, t, command, from, action] {
-        if (!fx.radio.loggedCommands().mid(from).contains(command))
-            return;
-        t->stop();
-        t->deleteLater();
-        action();
-    });
-    t->start();
+    fx.whenLogged(Form9, command, from, std::move(action));
 }
 
 QList<QByteArray> reads(int first, int last)

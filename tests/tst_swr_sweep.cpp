@@ -225,7 +225,7 @@ private slots:
         QImage saved(path);
         QCOMPARE(saved.size(), w->chart().size());
         w->MenuItem2Click();
-        QVERIFY(fx->recorder.shown.last().startsWith(QLatin1String(TForm13::SaveFailedMessage)));
+        QVERIFY(fx->recorder.shown.last().startsWith(QLatin1String(dialogs::PictureSaveFailed)));
         QCOMPARE(fx->recorder.shown.size(), 2);
     }
 

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
 
 namespace dialogs {
 
@@ -83,6 +86,23 @@ QString getSaveFileName(QWidget* parent, const QString& title, const QString& fi
         return g_recorder->fileAnswers.isEmpty() ? QString() : g_recorder->fileAnswers.takeFirst();
     }
     return QFileDialog::getSaveFileName(parent, title, fileName, filter);
+}
+
+void savePictureAs(QWidget* parent, const QImage& picture, const QString& fileName)
+{
+    QString path = getSaveFileName(parent, QStringLiteral("Save file"), fileName,
+                                   QStringLiteral("Picture (*.JPG *.jpg)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jpg");
+    QSaveFile file(path);
+    QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    if (file.open(QIODevice::WriteOnly) && writer.write(picture) && file.commit())
+        return;
+    const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+    file.cancelWriting();
+    showError(QLatin1String(PictureSaveFailed) + path + QStringLiteral(" (") + reason + QStringLiteral(")"), parent);
 }
 
 bool openUrl(const QUrl& url)

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <functional>
 
+class QImage;
 class QWidget;
 
 namespace dialogs {
@@ -25,6 +26,13 @@ bool askYesNo(const QString& text, QWidget* parent = nullptr, const QString& tit
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
                         QString* selectedFilter = nullptr);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter);
+// Asks where to save a picture (fileName is the name offered, the filter
+// offers JPG) and writes it there in the format its suffix names, ".jpg"
+// added when none is typed. The file is written aside and moved into place
+// only when whole, so a failed save leaves an old file as it was; a failure
+// is reported in one message starting with PictureSaveFailed.
+void savePictureAs(QWidget* parent, const QImage& picture, const QString& fileName);
+inline constexpr const char* PictureSaveFailed = "The picture could not be saved: ";
 // Opens a web page, a "mailto:" address or a local folder with the desktop's
 // own program; false when none could.
 bool openUrl(const QUrl& url);

@@ -4,12 +4,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QImageWriter>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSlider>
 #include <QTimer>
 #include <cmath>
@@ -745,23 +742,5 @@ void TForm10::MenuItem1Click() { QApplication::clipboard()->setImage(exportPictu
 
 void TForm10::MenuItem2Click()
 {
-    const QImage picture = exportPicture();
-    QString name = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QStringLiteral("Audio.jpg"),
-                                            QStringLiteral("Picture (*.JPG *.jpg)"));
-    if (name.isEmpty())
-        return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".jpg");
-    // Written aside and moved into place only when whole: a failed save
-    // leaves the old file as it was.
-    QSaveFile file(name);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        QImageWriter writer(&file, "jpg");
-        saved = writer.write(picture) && file.commit();
-    }
-    if (!saved) {
-        file.cancelWriting();
-        dialogs::showError(QStringLiteral("Unable to save the picture to \"") + name + QStringLiteral("\"."), this);
-    }
+    dialogs::savePictureAs(this, exportPicture(), QStringLiteral("Audio.jpg"));
 }

@@ -84,6 +84,9 @@ bool RadioPort::isOpen() const { return m_port->isOpen(); }
 
 void RadioPort::close()
 {
+    // A paused read watch belongs to this opening only.
+    m_resumeWatch.stop();
+    m_pausedWatch.clear();
     if (!m_port->isOpen())
         return;
     // What was written goes out (a release written just before the close
@@ -192,6 +195,8 @@ void RadioPort::onError(int error)
         // buffers of a vanished device would only raise more of them.
         if (m_port->isOpen()) {
             m_error = m_port->errorString();
+            m_resumeWatch.stop();
+            m_pausedWatch.clear();
             m_port->close();
             emit lost();
         }

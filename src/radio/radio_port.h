@@ -45,7 +45,7 @@ public:
     // After a command, and after an arrival that ended inside an answer,
     // the next arrival is reported at the earliest this much later, with
     // everything that came in meanwhile.
-    static constexpr int ArrivalGatherMs = 40;
+    static constexpr int ArrivalGatherMs = 50;
 
     QSerialPort* serial() const { return m_port; }
 

@@ -12,14 +12,12 @@
 #include "tools/tform13.h"
 
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include "app/dialogs.h"
@@ -292,17 +290,7 @@ void TForm13::MenuItem1Click() { QGuiApplication::clipboard()->setImage(exportPi
 
 void TForm13::MenuItem2Click()
 {
-    QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"),
-                                            swr::pictureName(Label_low->text(), Label_high->text()),
-                                            QStringLiteral("Picture (*.JPG *.jpg)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".jpg");
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && exportPicture().save(&file, "JPG") && file.commit();
-    if (!saved)
-        dialogs::showError(QLatin1String(SaveFailedMessage) + path, this);
+    dialogs::savePictureAs(this, exportPicture(), swr::pictureName(Label_low->text(), Label_high->text()));
 }
 
 // ------------------------------------------------------------ the sweep

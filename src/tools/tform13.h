@@ -100,7 +100,6 @@ public:
     static constexpr const char* PortLostMessage =
         "The SWR measurement stopped: the connection to the radio was lost. "
         "The transmitter is released as soon as the radio is connected again.";
-    static constexpr const char* SaveFailedMessage = "The picture could not be saved: ";
 
 public slots:
     void done(int result) override;

@@ -27,7 +27,6 @@
 #include <QFontMetricsF>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,7 +44,6 @@ namespace {
 
 constexpr int ExchangeWaitMs = 50;
 const char* const PresetFilter = "FT991A Preset File (*.P9A *.p9a)";
-const char* const PictureFilter = "Picture (*.JPG *.jpg)";
 const char* const InvalidPresetFile = "The preset file format is invalid.";
 
 QColor labelColour() { return theme::lightLabelColour(); }
@@ -999,21 +997,8 @@ void TForm9::MenuItem16Click()
 
 void TForm9::MenuItem1Click()
 {
-    const QImage picture = exportPicture();
-    QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QStringLiteral("Equalizer.jpg"),
-                                            QLatin1String(PictureFilter));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".jpg");
-    Image2->setImage(picture);
-    QSaveFile file(path);
-    QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    const bool written = file.open(QIODevice::WriteOnly) && writer.write(Image2->canvas()) && file.commit();
-    if (!written) {
-        const QString reason = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-        dialogs::showError(QStringLiteral("The picture could not be saved: ") + reason, this);
-    }
+    Image2->setImage(exportPicture());
+    dialogs::savePictureAs(this, Image2->canvas(), QStringLiteral("Equalizer.jpg"));
 }
 
 // ---------------------------------------------------------------------------

@@ -76,16 +76,7 @@ bool run(const std::function<void()>& body)
 
 void whenLogged(SimFixture& fx, const QByteArray& command, int from, std::function<void()> action)
 {
-    auto* t = new QTimer(Form5);
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, Form5, [&fx, t, command, from, action] {
-        if (!fx.radio.loggedCommands().mid(from).contains(command))
-            return;
-        t->stop();
-        t->deleteLater();
-        action();
-    });
-    t->start();
+    fx.whenLogged(Form5, command, from, std::move(action));
 }
 
 bool idle()

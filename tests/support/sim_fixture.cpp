@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "app/forms.h"
 
@@ -72,4 +73,18 @@ int SimFixture::waitForCommand(const QByteArray& command, int fromIndex, int tim
             return -1;
         QTest::qWait(10);
     }
+}
+
+void SimFixture::whenLogged(QObject* owner, const QByteArray& command, int fromIndex, std::function<void()> action)
+{
+    auto* t = new QTimer(owner);
+    t->setInterval(2);
+    QObject::connect(t, &QTimer::timeout, owner, [this, t, command, fromIndex, action] {
+        if (!radio.loggedCommands().mid(fromIndex).contains(command))
+            return;
+        t->stop();
+        t->deleteLater();
+        action();
+    });
+    t->start();
 }

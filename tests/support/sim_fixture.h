@@ -3,7 +3,10 @@
 // folder, the simulator behind a stable link that CORVANE_EXTRA_PORTS names,
 // and the link stored as the last port, so Connect opens it.
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 #include "sim/radio_sim.h"
 #include "support/app_fixture.h"
@@ -28,6 +31,10 @@ public:
     // Waits until the simulator has logged `command` (after `fromIndex`
     // entries), returns its index or -1 after the time-out.
     int waitForCommand(const QByteArray& command, int fromIndex = 0, int timeoutMs = 3000);
+    // Runs `action` from the event loop as soon as the simulator has logged
+    // `command` (after `fromIndex` entries): a way to act in the middle of
+    // a dialogue the program is running. `owner` ends the watch with it.
+    void whenLogged(QObject* owner, const QByteArray& command, int fromIndex, std::function<void()> action);
 
 private:
     QString m_link;
