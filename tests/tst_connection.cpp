@@ -55,6 +55,23 @@ speed_t lineSpeed(const QString& path)
     return s;
 }
 
+// Opens `port` on a fresh pseudo-terminal and returns the other end (the
+// radio's), or -1.
+int openOnPseudoTerminal(RadioPort& port)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        return -1;
+    ::close(slave);
+    port.setDevice(QString::fromLocal8Bit(name));
+    if (port.open())
+        return master;
+    ::close(master);
+    return -1;
+}
+
 } // namespace
 
 class TestConnection : public QObject
@@ -368,14 +385,9 @@ private slots:
     // Xlib leaves it); a line that is really gone still closes the port.
     void drainedLineIsNoPulledCable()
     {
-        int master = -1;
-        int slave = -1;
-        char name[256] = {};
-        QVERIFY(::openpty(&master, &slave, name, nullptr, nullptr) == 0);
-        ::close(slave);
         RadioPort port;
-        port.setDevice(QString::fromLocal8Bit(name));
-        QVERIFY(port.open());
+        const int master = openOnPseudoTerminal(port);
+        QVERIFY(master >= 0);
         QSignalSpy lost(&port, &RadioPort::lost);
         QByteArray received;
         for (int i = 0; i < 10; ++i) {
@@ -403,14 +415,9 @@ private slots:
     // nested, and a pulled cable is still noticed.
     void piecesOfAnAnswerAreGathered()
     {
-        int master = -1;
-        int slave = -1;
-        char name[256] = {};
-        QVERIFY(::openpty(&master, &slave, name, nullptr, nullptr) == 0);
-        ::close(slave);
         RadioPort port;
-        port.setDevice(QString::fromLocal8Bit(name));
-        QVERIFY(port.open());
+        const int master = openOnPseudoTerminal(port);
+        QVERIFY(master >= 0);
         QByteArray received;
         int arrivals = 0;
         bool inside = false;
