@@ -343,7 +343,10 @@ private slots:
                 Form13->close();
         });
         Form13->B_StartClick();
-        QVERIFY(!fx->radio.state().catTx);
+        // The release and the tuner's return have left the program; the
+        // radio takes them at the line's pace.
+        QVERIFY(fx->waitForCommand("AC001;", from) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx->radio.state().catTx, 2000);
         if (!program) {
             QVERIFY(!PortHandOver::leased());
             // The poll runs again, and nothing of the sweep follows.

@@ -206,7 +206,8 @@ const std::vector<float>& SoundServerFixture::Recording::samples()
     const qsizetype whole = m_partial.size() / qsizetype(sizeof(float));
     const std::size_t old = m_samples.size();
     m_samples.resize(old + std::size_t(whole));
-    std::memcpy(m_samples.data() + old, m_partial.constData(), std::size_t(whole) * sizeof(float));
+    if (whole > 0)
+        std::memcpy(m_samples.data() + old, m_partial.constData(), std::size_t(whole) * sizeof(float));
     m_partial.remove(0, whole * qsizetype(sizeof(float)));
     return m_samples;
 }
