@@ -134,9 +134,9 @@ QByteArray RadioPort::readAllBuffered()
     // operating system holds before taking it, unless the arrival being
     // handled has just done so.
     if (!m_fresh) {
+        // One look is enough: whatever it leaves comes with the next arrival.
         const WaitScope wait(m_waiting);
-        while (m_port->isOpen() && m_port->waitForReadyRead(0)) {
-        }
+        m_port->waitForReadyRead(0);
     }
     m_fresh = false;
     if (!m_port->isOpen())
@@ -170,7 +170,8 @@ void RadioPort::gatherNextArrival()
 
 void RadioPort::discardInput()
 {
-    readAllBuffered();
+    while (!readAllBuffered().isEmpty()) {
+    }
 }
 
 void RadioPort::onError(int error)
