@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +41,36 @@ class FakeFinder : public platform::WindowFinder
 {
 public:
     bool digimodeWindowVisible() override { return g_digimodeVisible; }
+};
+
+// A desktop whose reports come through a pipe: one byte written is one
+// report, read (as Xlib reads them) when the finder is asked.
+class PipeFinder : public platform::WindowFinder
+{
+public:
+    PipeFinder() { m_ok = ::pipe2(m_fds, O_NONBLOCK | O_CLOEXEC) == 0; }
+    ~PipeFinder() override
+    {
+        if (m_ok) {
+            ::close(m_fds[0]);
+            ::close(m_fds[1]);
+        }
+    }
+    bool digimodeWindowVisible() override
+    {
+        ++asked;
+        char drained[64];
+        while (m_ok && ::read(m_fds[0], drained, sizeof drained) > 0) {
+        }
+        return g_digimodeVisible;
+    }
+    int quietDescriptor() override { return m_ok ? m_fds[0] : -1; }
+    bool report() { return m_ok && ::write(m_fds[1], "x", 1) == 1; }
+    int asked = 0;
+
+private:
+    int m_fds[2] = {-1, -1};
+    bool m_ok = false;
 };
 
 const QString Warning = QStringLiteral("  Warning: COM Port removed - waiting for COM Port)");
@@ -379,6 +410,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 2000);
     }
 
+    // With nothing reported by the desktop, the watch sleeps instead of
+    // asking ten times a second; a report wakes it for the next tick.
+    void digitalModeWatchSleepsUntilTheDesktopReports()
+    {
+        auto owned = std::make_unique<PipeFinder>();
+        PipeFinder* desktop = owned.get();
+        connection::setWindowFinder(std::move(owned));
+        QVERIFY(startConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(desktop->asked > 0 && !Form1->Timer_FT8->isActive(), 2000);
+        const int asked = desktop->asked;
+        QTest::qWait(350);
+        QCOMPARE(desktop->asked, asked);
+        QVERIFY(Form1->Comport2a->isOpen());
+
+        // A program shows its window: the report wakes the watch.
+        g_digimodeVisible = true;
+        QVERIFY(desktop->report());
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 2000);
+        QCOMPARE(Form1->DigimodeYieldDone, 1);
+        QCOMPARE(g_exitCode, -1);
+    }
+
     // The receive handler reads everything buffered, so Qt's own read
     // notification can find the line empty. That is no pulled cable, whatever
     // error it reports (a ResourceError when EAGAIN was left in errno, as
@@ -567,7 +620,13 @@ private slots:
             QVERIFY(!finder->digimodeWindowVisible());
             QTest::qWait(20);
         }
+        // With every report read, the connection's descriptor tells when
+        // there is news: the renaming makes it readable.
+        const auto quiet = [&finder] { return !finder->digimodeWindowVisible() && finder->quietDescriptor() >= 0; };
+        QTRY_VERIFY_WITH_TIMEOUT(quiet(), 3000);
+        pollfd news{finder->quietDescriptor(), POLLIN, 0};
         later.setTitle(QStringLiteral("WSJT-X   v2.6.1   by K1JT"));
+        QCOMPARE(::poll(&news, 1, 3000), 1);
         QTRY_VERIFY_WITH_TIMEOUT(finder->digimodeWindowVisible(), 3000);
         later.destroy();
         QTRY_VERIFY_WITH_TIMEOUT(!finder->digimodeWindowVisible(), 3000);

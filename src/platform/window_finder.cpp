@@ -94,6 +94,15 @@ public:
         return changed;
     }
 
+    // The connection's descriptor, when no report is waiting in Xlib's own
+    // queue (those would never make it readable); otherwise -1.
+    int quietDescriptor()
+    {
+        if (!m_display || m_unread || XEventsQueued(m_display, QueuedAfterReading) > 0)
+            return -1;
+        return ConnectionNumber(m_display);
+    }
+
     QStringList visibleTitles()
     {
         QStringList titles;
@@ -258,6 +267,8 @@ public:
     // Unread reports would pile up in the X server for as long as nobody
     // asks; the connection goes and the next question opens a new one.
     void rest() override { m_x11.reset(); }
+
+    int quietDescriptor() override { return m_x11 && m_x11->isOpen() ? m_x11->quietDescriptor() : -1; }
 
 private:
     std::unique_ptr<X11Display> m_x11;

@@ -24,6 +24,10 @@ public:
     // Nobody will ask for a while: what the finder keeps listening to may
     // go. The next question starts afresh.
     virtual void rest() {}
+    // A descriptor that becomes readable when the desktop reports something
+    // that can change the answer, while nothing such is waiting; -1 when
+    // the finder has to be asked again and again.
+    virtual int quietDescriptor() { return -1; }
 };
 
 // The titles of the visible top-level windows of the X11 display named by

@@ -24,7 +24,9 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <exception>
@@ -47,14 +49,49 @@ platform::WindowFinder& finder()
     return *g_finder;
 }
 
+// While the watch sleeps, the finder's descriptor is watched for news.
+QPointer<QSocketNotifier> g_watchWake;
+
+// Before the finder's descriptor can close (also from inside the wake).
+void stopWatchWake()
+{
+    if (!g_watchWake)
+        return;
+    g_watchWake->setEnabled(false);
+    g_watchWake->deleteLater();
+    g_watchWake.clear();
+}
+
 void restFinder()
 {
+    stopWatchWake();
     if (g_finder)
         g_finder->rest();
 }
+
+// Runs `wake` once, when `fd` becomes readable.
+void wakeWatchOn(QObject* owner, int fd, std::function<void()> wake)
+{
+    if (!g_watchWake || g_watchWake->socket() != fd) {
+        stopWatchWake();
+        g_watchWake = new QSocketNotifier(fd, QSocketNotifier::Read, owner);
+    }
+    g_watchWake->disconnect();
+    QObject::connect(g_watchWake, &QSocketNotifier::activated, owner, [wake = std::move(wake)] {
+        // Xlib reads the news at the next question; until then it would
+        // keep the descriptor readable.
+        g_watchWake->setEnabled(false);
+        wake();
+    });
+    g_watchWake->setEnabled(true);
+}
 } // namespace
 
-void setWindowFinder(std::unique_ptr<platform::WindowFinder> f) { g_finder = std::move(f); }
+void setWindowFinder(std::unique_ptr<platform::WindowFinder> f)
+{
+    stopWatchWake();
+    g_finder = std::move(f);
+}
 void setProgramExit(std::function<void(int)> exitProgram) { g_exit = std::move(exitProgram); }
 
 } // namespace connection
@@ -458,8 +495,21 @@ void TForm1::Timer_FT8Timer()
         return;
     }
     DigimodeWindowFound = connection::finder().digimodeWindowVisible() ? 1 : 0;
-    if (!DigimodeWindowFound)
+    if (!DigimodeWindowFound) {
+        // Nothing changes the answer before the desktop reports something:
+        // the tick sleeps until then, and the next check follows a tick later.
+        const int fd = connection::finder().quietDescriptor();
+        if (fd >= 0) {
+            Timer_FT8->stop();
+            connection::wakeWatchOn(this, fd, [this] {
+                if (RadioConnected && !DigimodeYieldDone && !closing())
+                    Timer_FT8->start();
+                else
+                    connection::restFinder();
+            });
+        }
         return;
+    }
     // A tool is in a dialogue with the radio: try again at the next tick.
     if (portLeased())
         return;
