@@ -30,6 +30,7 @@
 #include "widgets/image_box.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
+#include "widgets/menu_item.h"
 
 TForm1* Form1 = nullptr;
 
@@ -42,13 +43,6 @@ QTimer* makeTimer(QObject* owner, const char* name, int intervalMs, bool singleS
     t->setInterval(intervalMs);
     t->setSingleShot(singleShot);
     return t;
-}
-
-QAction* makeItem(QMenu* menu, const char* name, const QString& caption)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    return a;
 }
 
 // A stored number that is not a plain decimal integer counts as absent.
@@ -133,27 +127,27 @@ void TForm1::buildMenus()
 {
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    MenuItem8 = makeItem(PopupMenu2, "MenuItem8", QStringLiteral("COM Port settings"));
-    MenuItem11 = makeItem(PopupMenu2, "MenuItem11", QStringLiteral("Audio settings"));
-    MenuItem10 = makeItem(PopupMenu2, "MenuItem10", QStringLiteral("Set Date/Time/CallSign/Position"));
+    MenuItem8 = menuItem(PopupMenu2, "MenuItem8", QStringLiteral("COM Port settings"));
+    MenuItem11 = menuItem(PopupMenu2, "MenuItem11", QStringLiteral("Audio settings"));
+    MenuItem10 = menuItem(PopupMenu2, "MenuItem10", QStringLiteral("Set Date/Time/CallSign/Position"));
     MenuItem10->setEnabled(false);
-    MenuItem12 = makeItem(PopupMenu2, "MenuItem12", QStringLiteral("Switch to Dark Theme"));
+    MenuItem12 = menuItem(PopupMenu2, "MenuItem12", QStringLiteral("Switch to Dark Theme"));
     MenuItem14Menu = new QMenu(QStringLiteral("Enlarge application window"), PopupMenu2);
     MenuItem14Menu->setObjectName(QStringLiteral("MenuItem14Menu"));
     MenuItem14 = PopupMenu2->addMenu(MenuItem14Menu);
     MenuItem14->setObjectName(QStringLiteral("MenuItem14"));
-    MenuItem22 = makeItem(MenuItem14Menu, "MenuItem22", QStringLiteral("Width 840px"));
-    MenuItem18 = makeItem(MenuItem14Menu, "MenuItem18", QStringLiteral("Width 1280px"));
-    MenuItem21 = makeItem(MenuItem14Menu, "MenuItem21", QStringLiteral("Width 1344px"));
-    MenuItem23 = makeItem(MenuItem14Menu, "MenuItem23", QStringLiteral("Width 1512px"));
-    MenuItem25 = makeItem(MenuItem14Menu, "MenuItem25", QStringLiteral("Width 1600px"));
-    MenuItem24 = makeItem(MenuItem14Menu, "MenuItem24", QStringLiteral("Width 1920px"));
+    MenuItem22 = menuItem(MenuItem14Menu, "MenuItem22", QStringLiteral("Width 840px"));
+    MenuItem18 = menuItem(MenuItem14Menu, "MenuItem18", QStringLiteral("Width 1280px"));
+    MenuItem21 = menuItem(MenuItem14Menu, "MenuItem21", QStringLiteral("Width 1344px"));
+    MenuItem23 = menuItem(MenuItem14Menu, "MenuItem23", QStringLiteral("Width 1512px"));
+    MenuItem25 = menuItem(MenuItem14Menu, "MenuItem25", QStringLiteral("Width 1600px"));
+    MenuItem24 = menuItem(MenuItem14Menu, "MenuItem24", QStringLiteral("Width 1920px"));
     MenuItem22->setVisible(false);
-    MenuItem1 = makeItem(PopupMenu2, "MenuItem1", QStringLiteral("Show RX Notification"));
-    MenuItem20 = makeItem(PopupMenu2, "MenuItem20", QStringLiteral("Enable spacebar for PTT"));
-    MenuItem28 = makeItem(PopupMenu2, "MenuItem28", QStringLiteral("Enable Stay on Top"));
-    MenuItem9 = makeItem(PopupMenu2, "MenuItem9", QStringLiteral("Info/Update"));
-    MenuItem7 = makeItem(PopupMenu2, "MenuItem7", QStringLiteral("Close"));
+    MenuItem1 = menuItem(PopupMenu2, "MenuItem1", QStringLiteral("Show RX Notification"));
+    MenuItem20 = menuItem(PopupMenu2, "MenuItem20", QStringLiteral("Enable spacebar for PTT"));
+    MenuItem28 = menuItem(PopupMenu2, "MenuItem28", QStringLiteral("Enable Stay on Top"));
+    MenuItem9 = menuItem(PopupMenu2, "MenuItem9", QStringLiteral("Info/Update"));
+    MenuItem7 = menuItem(PopupMenu2, "MenuItem7", QStringLiteral("Close"));
     MenuItem7->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     addAction(MenuItem7);
     connect(MenuItem7, &QAction::triggered, this, &TForm1::MenuItem7Click);
@@ -163,7 +157,7 @@ void TForm1::buildMenus()
     QAction** items[4] = {&MenuItem2, &MenuItem3, &MenuItem4, &MenuItem5};
     const char* names[4] = {"MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5"};
     for (int i = 0; i < 4; ++i) {
-        *items[i] = makeItem(PopupMenu1, names[i], QLatin1String(BaudTable[size_t(i)].mainCaption));
+        *items[i] = menuItem(PopupMenu1, names[i], QLatin1String(BaudTable[size_t(i)].mainCaption));
         (*items[i])->setCheckable(true);
     }
 

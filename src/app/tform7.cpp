@@ -22,6 +22,7 @@
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
 #include "widgets/theme_boxes.h"
+#include "widgets/menu_item.h"
 
 TForm7* Form7 = nullptr;
 
@@ -121,10 +122,8 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem1 = PopupMenu1->addAction(QStringLiteral("Send e-mail"));
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
-    MenuItem2 = PopupMenu1->addAction(QStringLiteral("Copy to clipboard"));
-    MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
+    MenuItem1 = menuItem(PopupMenu1, "MenuItem1", QStringLiteral("Send e-mail"));
+    MenuItem2 = menuItem(PopupMenu1, "MenuItem2", QStringLiteral("Copy to clipboard"));
     for (Label* l : {Label2, Label6}) {
         l->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(l, &QWidget::customContextMenuRequested, this,

@@ -22,6 +22,7 @@
 #include "widgets/panel.h"
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
+#include "widgets/menu_item.h"
 
 TForm10* Form10 = nullptr;
 
@@ -215,10 +216,8 @@ TForm10::TForm10(QWidget* parent) : QDialog(nullptr), m_work(std::make_unique<Wo
     Timer1->setInterval(100);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem1 = PopupMenu1->addAction(QStringLiteral("Copy to clipboard"));
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
-    MenuItem2 = PopupMenu1->addAction(QStringLiteral("Save as JPG"));
-    MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
+    MenuItem1 = menuItem(PopupMenu1, "MenuItem1", QStringLiteral("Copy to clipboard"));
+    MenuItem2 = menuItem(PopupMenu1, "MenuItem2", QStringLiteral("Save as JPG"));
 
     bindGuarded(this, Timer1, &QTimer::timeout, &TForm10::Timer1Timer);
     bindGuarded(this, SpeedButton1, &SpeedButton::clicked, &TForm10::SpeedButton1Click);

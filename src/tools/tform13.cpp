@@ -35,6 +35,7 @@
 #include "widgets/panel.h"
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
+#include "widgets/menu_item.h"
 
 TForm13* Form13 = nullptr;
 
@@ -111,10 +112,8 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem1 = PopupMenu1->addAction(QStringLiteral("Copy to clipboard"));
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
-    MenuItem2 = PopupMenu1->addAction(QStringLiteral("Save as JPG"));
-    MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
+    MenuItem1 = menuItem(PopupMenu1, "MenuItem1", QStringLiteral("Copy to clipboard"));
+    MenuItem2 = menuItem(PopupMenu1, "MenuItem2", QStringLiteral("Save as JPG"));
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Image1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(Image1->mapToGlobal(at)); });

@@ -15,6 +15,7 @@
 #include "widgets/label.h"
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
+#include "widgets/menu_item.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,8 +192,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent)
 
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
-    MenuItem16 = PopupMenu4->addAction(QStringLiteral("Copy to clipboard"));
-    MenuItem16->setObjectName(QStringLiteral("MenuItem16"));
+    MenuItem16 = menuItem(PopupMenu4, "MenuItem16", QStringLiteral("Copy to clipboard"));
 
     const auto timer = [this](QTimer*& t, const char* name, int ms) {
         t = new QTimer(this);

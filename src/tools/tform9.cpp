@@ -18,6 +18,7 @@
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
 #include "widgets/theme_boxes.h"
+#include "widgets/menu_item.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,12 +253,10 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
 
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
-    MenuItem16 = PopupMenu4->addAction(QStringLiteral("Copy to clipboard"));
-    MenuItem16->setObjectName(QStringLiteral("MenuItem16"));
+    MenuItem16 = menuItem(PopupMenu4, "MenuItem16", QStringLiteral("Copy to clipboard"));
     Separator1 = PopupMenu4->addSeparator();
     Separator1->setObjectName(QStringLiteral("Separator1"));
-    MenuItem1 = PopupMenu4->addAction(QStringLiteral("Save as JPG"));
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    MenuItem1 = menuItem(PopupMenu4, "MenuItem1", QStringLiteral("Save as JPG"));
 
     const auto bind = [this](auto* sender, auto signal, void (TForm9::*handler)()) {
         connect(sender, signal, this, guardedSlot([this, handler] { (this->*handler)(); }));
