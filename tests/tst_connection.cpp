@@ -510,6 +510,23 @@ private slots:
         QCOMPARE(arrivals, before);
         QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("ID0670;FA014074000;"), 3000);
         QVERIFY(!nested);
+        // After a command the moment stretches to the time the previous
+        // command's answer took on the line (ten bits a byte), within bounds.
+        QVERIFY(port.setBaudRate(38400));
+        QVERIFY(port.writeCommand("FA;"));
+        struct Case
+        {
+            int answerBytes;
+            int gatherMs;
+        };
+        for (const Case c : {Case{200, 62}, Case{600, RadioPort::AnswerGatherMaxMs},
+                             Case{0, RadioPort::ArrivalGatherMs}, Case{12, RadioPort::ArrivalGatherMs}}) {
+            const QByteArray answer = c.answerBytes ? QByteArray(c.answerBytes - 1, 'A') + ';' : QByteArray();
+            QVERIFY(send(answer.constData()));
+            QTRY_VERIFY_WITH_TIMEOUT(received.endsWith(answer), 3000);
+            QVERIFY(port.writeCommand("FA;"));
+            QCOMPARE(port.answerGatherMs(), c.gatherMs);
+        }
 
         // A cable pulled in the middle of an answer still closes the port.
         QVERIFY(send("SM00"));

@@ -5,8 +5,11 @@
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 RadioPort::RadioPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
 {
@@ -35,7 +38,6 @@ RadioPort::RadioPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(
             gatherNextArrival();
     });
     m_resumeWatch.setSingleShot(true);
-    m_resumeWatch.setInterval(ArrivalGatherMs);
     connect(&m_resumeWatch, &QTimer::timeout, this, [this] {
         if (m_pausedWatch && m_port->isOpen())
             m_pausedWatch->setEnabled(true);
@@ -87,6 +89,7 @@ void RadioPort::close()
     // A paused read watch belongs to this opening only.
     m_resumeWatch.stop();
     m_pausedWatch.clear();
+    m_sinceCommand = m_lastAnswer = 0;
     if (!m_port->isOpen())
         return;
     // What was written goes out (a release written just before the close
@@ -110,19 +113,40 @@ bool RadioPort::writeCommand(const QByteArray& bytes)
 {
     if (!m_port->isOpen() || bytes.isEmpty())
         return false;
-    if (m_port->write(bytes) != bytes.size())
-        return false;
-    // Pseudo-terminals and USB ports drain quickly; a stuck line must not
-    // freeze the window for long.
-    bool written = false;
-    {
+    // Straight to the device when nothing of ours is still queued before
+    // it: QSerialPort's own write goes through its buffer and its write
+    // watch, two more turns of the event loop for every command. What the
+    // device does not take at once (a full line, an error) goes the usual
+    // way, in order, and a failing device is reported from there.
+    qsizetype direct = 0;
+    if (m_port->bytesToWrite() == 0) {
+        const int fd = int(m_port->handle());
+        while (direct < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + direct, size_t(bytes.size() - direct));
+            if (n > 0)
+                direct += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+    }
+    bool written = direct == bytes.size();
+    if (!written) {
+        const QByteArray rest = bytes.mid(direct);
+        if (m_port->write(rest) != rest.size())
+            return false;
+        // Pseudo-terminals and USB ports drain quickly; a stuck line must
+        // not freeze the window for long.
         const WaitScope wait(m_waiting);
         written = m_port->waitForBytesWritten(1000) || m_port->bytesToWrite() == 0;
     }
     // The radio's answer starts at once and comes in pieces: it is taken
-    // together a moment later rather than piece by piece.
+    // together when it is likely complete rather than piece by piece.
+    m_lastAnswer = m_sinceCommand;
+    m_sinceCommand = 0;
     if (written)
-        gatherNextArrival();
+        gatherNextArrival(answerGatherMs());
     return written;
 }
 
@@ -144,10 +168,19 @@ QByteArray RadioPort::readAllBuffered()
     const QByteArray bytes = m_port->readAll();
     if (!bytes.isEmpty())
         m_answerOpen = !bytes.endsWith(';');
+    m_sinceCommand += bytes.size();
     return bytes;
 }
 
-void RadioPort::gatherNextArrival()
+int RadioPort::answerGatherMs() const
+{
+    // Ten bits a byte on the line (start, eight data bits, stop).
+    constexpr qsizetype StartMs = 10;
+    const qsizetype lineMs = m_baud > 0 ? m_lastAnswer * 10 * 1000 / m_baud : 0;
+    return int(std::clamp<qsizetype>(lineMs + StartMs, ArrivalGatherMs, AnswerGatherMaxMs));
+}
+
+void RadioPort::gatherNextArrival(int ms)
 {
     // The radio's answers come in many small pieces (a USB bridge hands
     // them over every few milliseconds), and waking for each piece costs
@@ -163,7 +196,7 @@ void RadioPort::gatherNextArrival()
             continue;
         watcher->setEnabled(false);
         m_pausedWatch = watcher;
-        m_resumeWatch.start();
+        m_resumeWatch.start(ms);
         return;
     }
 }

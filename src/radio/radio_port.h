@@ -44,8 +44,14 @@ public:
     QString errorString() const { return m_error; }
     // After a command, and after an arrival that ended inside an answer,
     // the next arrival is reported at the earliest this much later, with
-    // everything that came in meanwhile.
+    // everything that came in meanwhile. After a command the moment is
+    // stretched to the time the answer to the previous command took on the
+    // line (as long again is likely), up to AnswerGatherMaxMs.
     static constexpr int ArrivalGatherMs = 50;
+    static constexpr int AnswerGatherMaxMs = 100;
+    // How long the previous command's answer takes on the line at the
+    // current rate, plus the radio's moment to start answering.
+    int answerGatherMs() const;
 
     QSerialPort* serial() const { return m_port; }
 
@@ -58,7 +64,7 @@ signals:
 
 private:
     void onError(int error);
-    void gatherNextArrival();
+    void gatherNextArrival(int ms = ArrivalGatherMs);
 
     QSerialPort* m_port = nullptr;
     QString m_device;
@@ -72,6 +78,9 @@ private:
     bool m_fresh = false;
     // The last read ended inside an answer (every answer ends with ";").
     bool m_answerOpen = false;
+    // Bytes read since the last command, and the count the previous command got.
+    qsizetype m_sinceCommand = 0;
+    qsizetype m_lastAnswer = 0;
     // QSerialPort's read watch, paused while an answer comes in.
     QPointer<QSocketNotifier> m_pausedWatch;
     QTimer m_resumeWatch;
