@@ -11,15 +11,12 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "app/close_on_signal.h"
 #include "app/forms.h"
-#include "platform/termination_signals.h"
 #include "radio/radio_port.h"
 #include "sim/radio_commands.h"
 #include "sim/radio_sim.h"
@@ -143,30 +140,6 @@ BENCH_SUITE(panel_decode)
 
 // ------------------------------------------------------- the whole program
 
-// The program as main() runs it, as a process of its own. With "--connect"
-// it presses Connect as soon as the port watch has listed the ports.
-BENCH_CHILD(program)
-{
-    QApplication::setApplicationName(QStringLiteral("Corvane"));
-    const auto terminationSignals = closeMainWindowOnTerminationSignals();
-    createAllForms();
-    Form1->show();
-    QTimer connect;
-    if (args.contains(QStringLiteral("--connect"))) {
-        connect.setInterval(100);
-        QObject::connect(&connect, &QTimer::timeout, [&connect] {
-            if (Form1->KnownPortList.isEmpty())
-                return;
-            connect.stop();
-            Form1->Button5Click();
-        });
-        connect.start();
-    }
-    const int rc = QApplication::exec();
-    destroyAllForms();
-    return rc;
-}
-
 namespace {
 
 // The program started under the X display with settings of its own: the
@@ -189,10 +162,10 @@ public:
         env.insert(QStringLiteral("CORVANE_EXTRA_PORTS"), port);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args{QStringLiteral("--child"), QStringLiteral("program")};
+        QStringList args;
         if (connect)
             args << QStringLiteral("--connect");
-        m_process.start(QCoreApplication::applicationFilePath(), args);
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/corvane-bench-program"), args);
         return m_process.waitForStarted(10000);
     }
     ~ProgramProcess()

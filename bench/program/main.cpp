@@ -1,0 +1,34 @@
+// The program as main() runs it, in a process of its own, for the
+// benchmark's whole-program figures. Only the program's own code is linked
+// in, so what it costs is the program's. With "--connect" it presses Connect
+// as soon as the port watch has listed the ports, as the user would.
+
+#include <QApplication>
+#include <QTimer>
+
+#include "app/close_on_signal.h"
+#include "app/forms.h"
+#include "platform/termination_signals.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    const auto terminationSignals = closeMainWindowOnTerminationSignals();
+    createAllForms();
+    Form1->show();
+    QTimer connect;
+    if (QApplication::arguments().contains(QStringLiteral("--connect"))) {
+        connect.setInterval(100);
+        QObject::connect(&connect, &QTimer::timeout, [&connect] {
+            if (Form1->KnownPortList.isEmpty())
+                return;
+            connect.stop();
+            Form1->Button5Click();
+        });
+        connect.start();
+    }
+    const int rc = QApplication::exec();
+    destroyAllForms();
+    return rc;
+}
