@@ -85,7 +85,7 @@ public:
     QTemporaryDir files;
 };
 
-bool loaded() { return Form9->EqValuesLoaded == 1 && !Form9->busy(); }
+bool loaded() { return Form9 && Form9->EqValuesLoaded == 1 && !Form9->busy(); }
 
 // Presses "TX Equalizer" and runs body once `ready` holds; closes the window
 // afterwards whatever body did. False when body never ran.
@@ -94,8 +94,8 @@ bool runEqualizer(const std::function<void()>& body, const std::function<bool()>
     bool ran = false;
     QTimer poll;
     poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, Form9, [&] {
-        if (ran || !Form9->isVisible() || !ready())
+    QObject::connect(&poll, &QTimer::timeout, Form1, [&] {
+        if (ran || !Form9 || !Form9->isVisible() || !ready())
             return;
         poll.stop();
         ran = true;
@@ -104,8 +104,8 @@ bool runEqualizer(const std::function<void()>& body, const std::function<bool()>
             Form9->SpeedButton1Click();
     });
     // A window that never becomes ready is closed after a while.
-    QTimer::singleShot(20000, Form9, [] {
-        if (Form9->isVisible())
+    QTimer::singleShot(20000, Form1, [] {
+        if (Form9 && Form9->isVisible())
             Form9->SpeedButton1Click();
     });
     poll.start();
@@ -117,7 +117,7 @@ bool runEqualizer(const std::function<void()>& body, const std::function<bool()>
 // radio has logged `command` (after log entry `from`).
 void whenLogged(EqFixture& fx, const QByteArray& command, int from, std::function<void()> action)
 {
-    fx.whenLogged(Form9, command, from, std::move(action));
+    fx.whenLogged(Form1, command, from, std::move(action));
 }
 
 QList<QByteArray> reads(int first, int last)
@@ -167,6 +167,7 @@ private slots:
         fx->presetRadio(processor);
         QVERIFY(fx->startConnected());
         const int from = fx->logSize();
+        QVERIFY(!Form9); // made at its first opening
         QVERIFY(runEqualizer([&] {
             QVERIFY(!Form1->Listen->isActive());
             QVERIFY(Form1->SpeedButton54->isOn());

@@ -77,13 +77,16 @@ private slots:
         bool running = false;
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
-            if (Form14->isVisible()) {
+            if (Form14 && Form14->isVisible()) {
                 running = Form14->Timer1->isActive();
                 QTest::mouseClick(Form14->Label76, Qt::LeftButton); // "Close"
             }
         });
         watcher.start(10);
+        // The game's window is made when it is first opened.
+        QVERIFY(!Form14);
         QTest::mouseClick(Form1->Label84, Qt::LeftButton);
+        QVERIFY(Form14);
         QVERIFY(running);
         QVERIFY(!Form14->isVisible());
         QVERIFY(!Form14->Timer1->isActive());
@@ -173,7 +176,7 @@ private slots:
     {
         AppFixture app;
         app.start();
-        Form14->show();
+        formOnDemand(Form14)->show();
         QCOMPARE(Form14->size(), QSize(1200, 640));
         QVERIFY(Form14->Timer1->isActive());
         QCOMPARE(Form14->Timer1->interval(), 50);
@@ -220,7 +223,7 @@ private slots:
     {
         AppFixture app;
         app.start();
-        Form14->show();
+        formOnDemand(Form14)->show();
         game::MeteorGame& g = Form14->game();
         g.meteors = {{g.shipX, g.shipY - 5, 0, 1}, {10, -100, 30, 0}};
         Form14->Timer1Timer();
@@ -262,7 +265,7 @@ private slots:
     {
         AppFixture app;
         app.start();
-        Form14->show();
+        formOnDemand(Form14)->show();
         game::MeteorGame& g = Form14->game();
         g.meteors.assign(100, game::Meteor{300, 0, 0, 2});
         g.missed = 7;
@@ -275,7 +278,7 @@ private slots:
         QCOMPARE(g.meteors[0].y, y);
         QCOMPARE(Form14->Image1->canvas(), game::pictures().background);
 
-        Form14->show();
+        formOnDemand(Form14)->show();
         QCOMPARE(g.missed, 0);
         QCOMPARE(g.meteors.size(), std::size_t(1));
         QCOMPARE(Form14->Label75->text(), QStringLiteral("Missed meteors: 0"));

@@ -61,6 +61,7 @@ private slots:
         QFETCH(int, lateMs);
         QVERIFY(fx->startConnected(model));
         const bool a = model == "0670";
+        QVERIFY(!Form5); // made at its first opening
         QVERIFY(run([&] {
             QVERIFY(!Form1->Listen->isActive());
             QVERIFY(Form1->SpeedButton42->isOn());

@@ -73,7 +73,7 @@ class TestSwrSweep : public QObject
     // without a modal loop of its own, so the test keeps going).
     bool openWindow()
     {
-        if (!Form13->takePort())
+        if (!formOnDemand(Form13)->takePort())
             return false;
         Form13->show();
         return Form13->ownsPort();
@@ -193,10 +193,11 @@ private slots:
         // With the port closed the window does not open.
         Form1->Label83Click();
         QCOMPARE(fx->recorder.shown, QStringList{QLatin1String(TForm13::NotConnectedMessage)});
-        QVERIFY(!Form13->isVisible());
+        // The window is made only when it opens.
+        QVERIFY(!Form13);
         QCOMPARE(Form1->Label83->text(), QStringLiteral("Measure"));
 
-        TForm13* w = Form13;
+        TForm13* w = formOnDemand(Form13);
         w->B_20mClick();
         QCOMPARE(w->Label_low->text(), QStringLiteral("14.000"));
         QCOMPARE(w->Label_high->text(), QStringLiteral("14.350"));
@@ -234,8 +235,8 @@ private slots:
         QVERIFY(startConnected(false));
         bool seenOpen = false;
         QTimer closer;
-        connect(&closer, &QTimer::timeout, Form13, [&] {
-            if (Form13->isVisible() && Form13->ownsPort()) {
+        connect(&closer, &QTimer::timeout, Form1, [&] {
+            if (Form13 && Form13->isVisible() && Form13->ownsPort()) {
                 seenOpen = true;
                 Form13->Button16Click();
             }

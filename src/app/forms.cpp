@@ -6,16 +6,12 @@ void createAllForms()
     Form2 = new TForm2(Form1);
     Form3 = new TForm3(Form1);
     Form4 = new TForm4(Form1);
-    Form5 = new TForm5(Form1);
     Form6 = new TForm6(Form1);
     Form7 = new TForm7(Form1);
     Form8 = new TForm8(Form1);
-    Form9 = new TForm9(Form1);
     Form10 = new TForm10(Form1);
     Form11 = new TForm11(Form1);
     Form12 = new TForm12(Form1);
-    Form13 = new TForm13(Form1);
-    Form14 = new TForm14(Form1);
 }
 
 void destroyAllForms()

@@ -1,6 +1,8 @@
 #pragma once
-// The fourteen windows of the program, created at start in number order and
-// kept until the end.
+// The fourteen windows of the program, kept until the end. All but four are
+// created at start in number order; the menu editor (Form5), the equalizer
+// (Form9), the SWR sweep (Form13) and the game (Form14) at their first
+// opening (app/form_on_demand.h).
 
 #include "app/tform1.h"
 #include "panel/tform2.h"
@@ -16,8 +18,10 @@
 #include "app/tform12.h"
 #include "tools/tform13.h"
 #include "app/tform14.h"
+#include "app/form_on_demand.h"
 
-// Creates Form1..Form14 in number order. Form1's creation reads the settings.
+// Creates the windows made at start, in number order. Form1's creation reads
+// the settings.
 void createAllForms();
 // Deletes them again (tests create and destroy the whole program repeatedly).
 void destroyAllForms();

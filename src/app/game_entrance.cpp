@@ -1,6 +1,7 @@
 // The game's hidden entrance: the ▼ buttons of the four highest frequency
 // digits clicked in order show "Game :)", which opens the game.
 
+#include "app/form_on_demand.h"
 #include "app/guarded.h"
 #include "app/tform1.h"
 #include "app/tform14.h"
@@ -27,7 +28,8 @@ void TForm1::EggSequenceStep(QWidget* button)
 
 void TForm1::Label84Click()
 {
-    if (!Form14 || Form14->isVisible() || closing())
+    if ((Form14 && Form14->isVisible()) || closing())
         return;
-    Form14->exec();
+    if (TForm14* game = formOnDemand(Form14))
+        game->exec();
 }

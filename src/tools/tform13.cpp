@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 
 #include "app/dialogs.h"
+#include "app/form_on_demand.h"
 #include "app/tform1.h"
 #include "app/theme.h"
 #include "app/util.h"
@@ -460,17 +461,20 @@ void TForm13::B_StartClick()
 
 void TForm1::Label83Click()
 {
-    if (!Form13 || Form13->isVisible())
+    if (Form13 && Form13->isVisible())
         return;
-    if (Scaled && Form13->width() <= 600)
-        DialogZoom(Form13);
     if (!panel::portOpen(this)) {
         dialogs::showMessage(QLatin1String(TForm13::NotConnectedMessage), this);
         return;
     }
-    if (!Form13->takePort())
+    TForm13* sweep = formOnDemand(Form13);
+    if (!sweep)
         return;
-    Form13->exec();
+    if (Scaled && sweep->width() <= 600)
+        DialogZoom(sweep);
+    if (!sweep->takePort())
+        return;
+    sweep->exec();
 }
 
 void TForm1::setupSwrMeasure()

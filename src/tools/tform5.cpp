@@ -1,6 +1,7 @@
 #include "tools/tform5.h"
 
 #include "app/dialogs.h"
+#include "app/form_on_demand.h"
 #include "app/guarded.h"
 #include "app/tform1.h"
 #include "app/theme.h"
@@ -950,9 +951,10 @@ void TForm5::Zapis_TRXTimer()
 
 void TForm1::SpeedButton42Click()
 {
-    if (!Form5 || !Comport2a || !Comport2a->isOpen() || !Memory_progress->isHidden())
+    if (!Comport2a || !Comport2a->isOpen() || !Memory_progress->isHidden())
         return;
-    Form5->openWithPort();
+    if (TForm5* menu = formOnDemand(Form5))
+        menu->openWithPort();
 }
 
 void TForm1::setupMenuEditor()

@@ -1,6 +1,7 @@
 #include "tools/tform9.h"
 
 #include "app/dialogs.h"
+#include "app/form_on_demand.h"
 #include "app/guarded.h"
 #include "app/tform1.h"
 #include "app/theme.h"
@@ -341,7 +342,7 @@ void TForm1::setupEqualizer()
 
 void TForm1::SpeedButton54Click()
 {
-    if (!Form9 || Form9->isVisible() || Form9->busy() || closing())
+    if ((Form9 && (Form9->isVisible() || Form9->busy())) || closing() || !formOnDemand(Form9))
         return;
     Form9->layoutForOpening(Scaled);
     SpeedButton54->setOn(true);

@@ -60,8 +60,8 @@ bool run(const std::function<void()>& body)
     bool ran = false;
     QTimer poll;
     poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, Form5, [&] {
-        if (!Form5->isVisible() || ran)
+    QObject::connect(&poll, &QTimer::timeout, Form1, [&] {
+        if (!Form5 || !Form5->isVisible() || ran)
             return;
         poll.stop();
         ran = true;
@@ -76,7 +76,7 @@ bool run(const std::function<void()>& body)
 
 void whenLogged(SimFixture& fx, const QByteArray& command, int from, std::function<void()> action)
 {
-    fx.whenLogged(Form5, command, from, std::move(action));
+    fx.whenLogged(Form1, command, from, std::move(action));
 }
 
 bool idle()
