@@ -528,6 +528,16 @@ private slots:
             QCOMPARE(port.answerGatherMs(), c.gatherMs);
         }
 
+        // An answer that starts only after the gathering moment is still
+        // taken, and so are bytes that come with no command at all.
+        QVERIFY(port.writeCommand("ID;"));
+        QTest::qWait(RadioPort::AnswerGatherMaxMs + 20);
+        QVERIFY(send("ID0670;"));
+        QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("ID0670;"), 3000);
+        QVERIFY(send("TX0;"));
+        QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("ID0670;TX0;"), 3000);
+        QVERIFY(!nested);
+
         // A cable pulled in the middle of an answer still closes the port.
         QVERIFY(send("SM00"));
         QTRY_VERIFY_WITH_TIMEOUT(received.endsWith("SM00"), 3000);

@@ -78,7 +78,7 @@ void TForm1::ComPort2aRxData()
 
     const bool again = RxHandlerAgain;
     RxHandlerAgain = false;
-    const bool waiting = Comport2a->isOpen() && Comport2a->serial()->bytesAvailable() > 0
+    const bool waiting = Comport2a->isOpen() && Comport2a->bytesWaiting() > 0
                          && (RxParsingEnabled == 1 || C4fmWindowOpen == 1);
     if (again || waiting)
         QMetaObject::invokeMethod(this, [this] { guarded([&] { ComPort2aRxData(); }); }, Qt::QueuedConnection);

@@ -7,41 +7,33 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 RadioPort::RadioPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
 {
-    // QSerialPort also reports arrivals from inside waitForBytesWritten and
-    // waitForReadyRead, that is from inside a write or a read of our own.
-    // The receive handler must never run nested in those: such news is
-    // passed on from the event loop, once per burst. News from the event
-    // loop itself goes straight on; the bytes have just been taken from
-    // the operating system, so the handler's read need not ask it again.
+    // QSerialPort reads on its own only inside waitForBytesWritten, which
+    // looks at both directions, that is inside a write of our own. The
+    // receive handler must never run nested in it: such news is passed on
+    // from the event loop, once per burst.
     connect(m_port, &QSerialPort::readyRead, this, [this] {
-        if (m_waiting > 0) {
-            if (m_notifyQueued)
-                return;
-            m_notifyQueued = true;
-            QMetaObject::invokeMethod(this, [this] {
-                m_notifyQueued = false;
-                emit dataReceived();
-            }, Qt::QueuedConnection);
+        if (m_notifyQueued)
             return;
-        }
-        m_fresh = true;
-        m_answerOpen = false;
-        emit dataReceived();
-        m_fresh = false;
-        if (m_answerOpen)
-            gatherNextArrival();
+        m_notifyQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_notifyQueued = false;
+            emit dataReceived();
+        }, Qt::QueuedConnection);
     });
-    m_resumeWatch.setSingleShot(true);
-    connect(&m_resumeWatch, &QTimer::timeout, this, [this] {
-        if (m_pausedWatch && m_port->isOpen())
-            m_pausedWatch->setEnabled(true);
-        m_pausedWatch.clear();
+    m_gather.setSingleShot(true);
+    connect(&m_gather, &QTimer::timeout, this, &RadioPort::onGatherTimeout);
+    m_watchAgain.setSingleShot(true);
+    m_watchAgain.setInterval(WatchAgainMs);
+    connect(&m_watchAgain, &QTimer::timeout, this, [this] {
+        if (m_watch)
+            m_watch->setEnabled(true);
     });
     connect(m_port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onError(int(e)); });
@@ -79,6 +71,12 @@ bool RadioPort::open()
         return false;
     }
     m_port->clear(QSerialPort::AllDirections);
+    quietSerialWatch();
+    m_inbox.clear();
+    m_answerOpen = false;
+    m_sinceCommand = m_lastAnswer = 0;
+    m_watch = new QSocketNotifier(m_port->handle(), QSocketNotifier::Read, this);
+    connect(m_watch, &QSocketNotifier::activated, this, &RadioPort::onArrival);
     return true;
 }
 
@@ -86,10 +84,7 @@ bool RadioPort::isOpen() const { return m_port->isOpen(); }
 
 void RadioPort::close()
 {
-    // A paused read watch belongs to this opening only.
-    m_resumeWatch.stop();
-    m_pausedWatch.clear();
-    m_sinceCommand = m_lastAnswer = 0;
+    endOpening();
     if (!m_port->isOpen())
         return;
     // What was written goes out (a release written just before the close
@@ -138,8 +133,11 @@ bool RadioPort::writeCommand(const QByteArray& bytes)
             return false;
         // Pseudo-terminals and USB ports drain quickly; a stuck line must
         // not freeze the window for long.
-        const WaitScope wait(m_waiting);
-        written = m_port->waitForBytesWritten(1000) || m_port->bytesToWrite() == 0;
+        {
+            const WaitScope wait(m_waiting);
+            written = m_port->waitForBytesWritten(1000) || m_port->bytesToWrite() == 0;
+        }
+        quietSerialWatch();
     }
     // The radio's answer starts at once and comes in pieces: it is taken
     // together when it is likely complete rather than piece by piece.
@@ -152,24 +150,104 @@ bool RadioPort::writeCommand(const QByteArray& bytes)
 
 QByteArray RadioPort::readAllBuffered()
 {
-    if (!m_port->isOpen())
-        return {};
-    // QSerialPort fills its buffer only from the event loop; pull what the
-    // operating system holds before taking it, unless the arrival being
-    // handled has just done so.
-    if (!m_fresh) {
-        // One look is enough: whatever it leaves comes with the next arrival.
-        const WaitScope wait(m_waiting);
-        m_port->waitForReadyRead(0);
-    }
+    // Pull what the operating system holds before taking it, unless the
+    // arrival being handled has just done so; whatever a pull leaves comes
+    // with the next arrival.
+    if (!m_fresh)
+        pull();
     m_fresh = false;
-    if (!m_port->isOpen())
+    if (!m_port->isOpen()) {
+        m_inbox.clear();
         return {};
-    const QByteArray bytes = m_port->readAll();
+    }
+    QByteArray bytes;
+    bytes.swap(m_inbox);
     if (!bytes.isEmpty())
         m_answerOpen = !bytes.endsWith(';');
-    m_sinceCommand += bytes.size();
     return bytes;
+}
+
+qsizetype RadioPort::bytesWaiting() const
+{
+    return m_inbox.size() + (m_port->isOpen() ? m_port->bytesAvailable() : 0);
+}
+
+bool RadioPort::pull()
+{
+    if (!m_port->isOpen())
+        return false;
+    // What QSerialPort took in during a write of ours came first.
+    if (const qint64 held = m_port->bytesAvailable(); held > 0) {
+        const QByteArray bytes = m_port->read(held);
+        m_inbox += bytes;
+        m_sinceCommand += bytes.size();
+        quietSerialWatch();
+    }
+    const int fd = int(m_port->handle());
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            m_inbox.append(chunk, qsizetype(n));
+            m_sinceCommand += n;
+            if (std::size_t(n) < sizeof chunk)
+                return true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (n == 0) {
+            // Nothing to read (the port does not wait for bytes), unless
+            // the device has hung up.
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                return true;
+            portGone(QStringLiteral("The device has hung up."));
+            return false;
+        }
+        portGone(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+}
+
+void RadioPort::onArrival()
+{
+    // From the event loop: the handler may read at once, without a second pull.
+    if (!pull() || m_inbox.isEmpty())
+        return;
+    m_fresh = true;
+    m_answerOpen = false;
+    emit dataReceived();
+    m_fresh = false;
+    if (m_answerOpen)
+        gatherNextArrival();
+}
+
+void RadioPort::onGatherTimeout()
+{
+    if (!m_watch || !pull())
+        return;
+    if (m_inbox.isEmpty()) {
+        // Nothing yet: the answer is late, watch for it.
+        m_watch->setEnabled(true);
+        return;
+    }
+    m_fresh = true;
+    m_answerOpen = false;
+    emit dataReceived();
+    m_fresh = false;
+    if (!m_watch)
+        return;
+    // Still coming in (cut mid-answer, or short of what the previous
+    // command got): look again a moment later. Otherwise nothing more is
+    // expected until the next command, which looks again itself; the
+    // device is watched again if none comes.
+    if (m_answerOpen || m_sinceCommand < m_lastAnswer)
+        gatherNextArrival();
+    else
+        m_watchAgain.start();
 }
 
 int RadioPort::answerGatherMs() const
@@ -185,20 +263,50 @@ void RadioPort::gatherNextArrival(int ms)
     // The radio's answers come in many small pieces (a USB bridge hands
     // them over every few milliseconds), and waking for each piece costs
     // more than handling it. After a command and while an answer is still
-    // coming in, the port is not watched for a moment, so that what follows
-    // is taken in one read. Reads of our own ask the device directly all
-    // the same, and QSerialPort watches it again after any of them.
-    if (!m_port->isOpen() || m_resumeWatch.isActive())
+    // coming in, the device is not watched but looked at a moment later,
+    // so that what follows is taken in one read. Reads of our own ask the
+    // device directly all the same.
+    if (!m_watch || m_gather.isActive())
         return;
+    m_watchAgain.stop();
+    m_watch->setEnabled(false);
+    m_gather.start(ms);
+}
+
+void RadioPort::quietSerialWatch()
+{
+    // QSerialPort watches the device for reading after opening and after
+    // some of its calls; what comes in is ours to read.
     const auto watchers = m_port->findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly);
-    for (QSocketNotifier* watcher : watchers) {
-        if (watcher->type() != QSocketNotifier::Read || !watcher->isEnabled())
-            continue;
-        watcher->setEnabled(false);
-        m_pausedWatch = watcher;
-        m_resumeWatch.start(ms);
-        return;
+    for (QSocketNotifier* watcher : watchers)
+        if (watcher->type() == QSocketNotifier::Read && watcher->isEnabled())
+            watcher->setEnabled(false);
+}
+
+void RadioPort::portGone(const QString& why)
+{
+    // The first failure ends the opening; clearing the buffers of a
+    // vanished device would only raise more of them.
+    m_error = why;
+    endOpening();
+    m_port->close();
+    emit lost();
+}
+
+void RadioPort::endOpening()
+{
+    // The watch and what came in unread belong to one opening only. The
+    // watch may be the one reporting right now: it goes once control is back.
+    m_gather.stop();
+    m_watchAgain.stop();
+    if (m_watch) {
+        m_watch->setEnabled(false);
+        m_watch->deleteLater();
+        m_watch = nullptr;
     }
+    m_inbox.clear();
+    m_answerOpen = false;
+    m_sinceCommand = m_lastAnswer = 0;
 }
 
 void RadioPort::discardInput()
@@ -227,12 +335,7 @@ void RadioPort::onError(int error)
     if (e == QSerialPort::ReadError || e == QSerialPort::ResourceError) {
         // The first error of the storm closes the port; clearing the
         // buffers of a vanished device would only raise more of them.
-        if (m_port->isOpen()) {
-            m_error = m_port->errorString();
-            m_resumeWatch.stop();
-            m_pausedWatch.clear();
-            m_port->close();
-            emit lost();
-        }
+        if (m_port->isOpen())
+            portGone(m_port->errorString());
     }
 }

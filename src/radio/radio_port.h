@@ -1,13 +1,14 @@
 #pragma once
-// The serial link to the radio, bytes only. Wraps QSerialPort with the few
-// operations the program needs: open at a rate with 8N1 and no flow control,
-// whole-command writes, "read everything buffered" and a close that lets
-// what was written drain and discards only what was not read. A pulled cable shows as a storm of read/resource
-// errors; the port closes itself at the first one and says so once.
+// The serial link to the radio, bytes only. QSerialPort opens, configures,
+// writes and closes the device; what comes in is read here, straight from
+// the device, so that the port is watched only when news is expected (see
+// gatherNextArrival). Operations: open at a rate with 8N1 and no flow
+// control, whole-command writes, "read everything buffered" and a close that
+// lets what was written drain and discards only what was not read. A pulled
+// cable ends the opening at the first failed read, said once.
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -39,6 +40,8 @@ public:
     bool writeCommand(const QByteArray& bytes);
     // Everything received so far, pulling from the operating system first.
     QByteArray readAllBuffered();
+    // Bytes received and not read yet (without asking the operating system).
+    qsizetype bytesWaiting() const;
     // Discards what has been received and not read yet.
     void discardInput();
     QString errorString() const { return m_error; }
@@ -46,14 +49,17 @@ public:
     // the next arrival is reported at the earliest this much later, with
     // everything that came in meanwhile. After a command the moment is
     // stretched to the time the answer to the previous command took on the
-    // line (as long again is likely), up to AnswerGatherMaxMs.
+    // line (as long again is likely), up to AnswerGatherMaxMs. While
+    // commands keep coming the port is looked at only then; it is watched
+    // again once no command has come for WatchAgainMs.
     static constexpr int ArrivalGatherMs = 50;
     static constexpr int AnswerGatherMaxMs = 100;
+    static constexpr int WatchAgainMs = 250;
+
+    QSerialPort* serial() const { return m_port; }
     // How long the previous command's answer takes on the line at the
     // current rate, plus the radio's moment to start answering.
     int answerGatherMs() const;
-
-    QSerialPort* serial() const { return m_port; }
 
 signals:
     // New bytes are waiting (the receive event). Always delivered from the
@@ -65,6 +71,14 @@ signals:
 private:
     void onError(int error);
     void gatherNextArrival(int ms = ArrivalGatherMs);
+    // Takes what QSerialPort holds and what the device has into m_inbox;
+    // false when the device failed (the opening is then over).
+    bool pull();
+    void onArrival();
+    void onGatherTimeout();
+    void portGone(const QString& why);
+    void endOpening();
+    void quietSerialWatch();
 
     QSerialPort* m_port = nullptr;
     QString m_device;
@@ -81,9 +95,13 @@ private:
     // Bytes read since the last command, and the count the previous command got.
     qsizetype m_sinceCommand = 0;
     qsizetype m_lastAnswer = 0;
-    // QSerialPort's read watch, paused while an answer comes in.
-    QPointer<QSocketNotifier> m_pausedWatch;
-    QTimer m_resumeWatch;
+    // Received and not read yet.
+    QByteArray m_inbox;
+    // Our watch on the device (QSerialPort's own stays off), and the
+    // moments when the device is looked at instead of watched.
+    QSocketNotifier* m_watch = nullptr;
+    QTimer m_gather;
+    QTimer m_watchAgain;
     struct WaitScope
     {
         explicit WaitScope(int& depth) : m_depth(depth) { ++m_depth; }
