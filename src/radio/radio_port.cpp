@@ -92,10 +92,8 @@ void RadioPort::close()
     // output would also discard whatever the line still holds, and on a
     // pseudo-terminal whatever the other end has not read yet.
     QDeadlineTimer deadline(CloseDrainMs);
-    if (m_port->bytesToWrite() > 0) {
-        const WaitScope wait(m_waiting);
+    if (m_port->bytesToWrite() > 0)
         m_port->waitForBytesWritten(int(deadline.remainingTime()));
-    }
     m_port->clear(QSerialPort::Input);
     const int fd = int(m_port->handle());
     int queued = 0;
@@ -133,10 +131,7 @@ bool RadioPort::writeCommand(const QByteArray& bytes)
             return false;
         // Pseudo-terminals and USB ports drain quickly; a stuck line must
         // not freeze the window for long.
-        {
-            const WaitScope wait(m_waiting);
-            written = m_port->waitForBytesWritten(1000) || m_port->bytesToWrite() == 0;
-        }
+        written = m_port->waitForBytesWritten(1000) || m_port->bytesToWrite() == 0;
         quietSerialWatch();
     }
     // The radio's answer starts at once and comes in pieces: it is taken
@@ -172,10 +167,11 @@ qsizetype RadioPort::bytesWaiting() const
     return m_inbox.size() + (m_port->isOpen() ? m_port->bytesAvailable() : 0);
 }
 
-bool RadioPort::pull()
+qsizetype RadioPort::pull()
 {
     if (!m_port->isOpen())
-        return false;
+        return -1;
+    const qsizetype before = m_inbox.size();
     // What QSerialPort took in during a write of ours came first.
     if (const qint64 held = m_port->bytesAvailable(); held > 0) {
         const QByteArray bytes = m_port->read(held);
@@ -191,31 +187,32 @@ bool RadioPort::pull()
             m_inbox.append(chunk, qsizetype(n));
             m_sinceCommand += n;
             if (std::size_t(n) < sizeof chunk)
-                return true;
+                break;
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
+            break;
         if (n == 0) {
             // Nothing to read (the port does not wait for bytes), unless
             // the device has hung up.
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-                return true;
+                break;
             portGone(QStringLiteral("The device has hung up."));
-            return false;
+            return -1;
         }
         portGone(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+        return -1;
     }
+    return m_inbox.size() - before;
 }
 
 void RadioPort::onArrival()
 {
     // From the event loop: the handler may read at once, without a second pull.
-    if (!pull() || m_inbox.isEmpty())
+    if (pull() <= 0)
         return;
     m_fresh = true;
     m_answerOpen = false;
@@ -227,9 +224,12 @@ void RadioPort::onArrival()
 
 void RadioPort::onGatherTimeout()
 {
-    if (!m_watch || !pull())
+    if (!m_watch)
         return;
-    if (m_inbox.isEmpty()) {
+    const qsizetype got = pull();
+    if (got < 0)
+        return;
+    if (got == 0) {
         // Nothing yet: the answer is late, watch for it.
         m_watch->setEnabled(true);
         return;

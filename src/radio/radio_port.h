@@ -71,9 +71,10 @@ signals:
 private:
     void onError(int error);
     void gatherNextArrival(int ms = ArrivalGatherMs);
-    // Takes what QSerialPort holds and what the device has into m_inbox;
-    // false when the device failed (the opening is then over).
-    bool pull();
+    // Takes what QSerialPort holds and what the device has into m_inbox:
+    // how many bytes came, or -1 when the device failed (the opening is
+    // then over).
+    qsizetype pull();
     void onArrival();
     void onGatherTimeout();
     void portGone(const QString& why);
@@ -85,8 +86,6 @@ private:
     qint32 m_baud = 19200;
     QString m_error;
     bool m_notifyQueued = false;
-    // Depth of our own waits on QSerialPort, whose arrivals are deferred.
-    int m_waiting = 0;
     // The event loop has just read what the operating system held and
     // nothing has been taken since.
     bool m_fresh = false;
@@ -102,12 +101,4 @@ private:
     QSocketNotifier* m_watch = nullptr;
     QTimer m_gather;
     QTimer m_watchAgain;
-    struct WaitScope
-    {
-        explicit WaitScope(int& depth) : m_depth(depth) { ++m_depth; }
-        ~WaitScope() { --m_depth; }
-        WaitScope(const WaitScope&) = delete;
-        WaitScope& operator=(const WaitScope&) = delete;
-        int& m_depth;
-    };
 };
