@@ -1,5 +1,5 @@
 #pragma once
-// Starts the whole program (all fourteen windows) against a private settings
+// Starts the whole program (its windows as at start) against a private settings
 // folder, with message boxes, file dialogs and opened web pages recorded
 // instead of shown. The update check, the map's tiles and the geolocation
 // ask nobody: their addresses are empty unless a test points
@@ -28,7 +28,7 @@ public:
     // A value of the settings file as it stands (empty when absent).
     QString storedValue(const char* name) const;
 
-    // Creates Form1..Form14 (Form1's creation reads the settings).
+    // Creates the windows made at start (Form1's creation reads the settings).
     void start();
     // Runs the main window's close sequence and deletes the windows.
     void stop();
