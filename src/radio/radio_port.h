@@ -51,7 +51,8 @@ public:
     // stretched to the time the answer to the previous command took on the
     // line (as long again is likely), up to AnswerGatherMaxMs. While
     // commands keep coming the port is looked at only then; it is watched
-    // again once no command has come for WatchAgainMs.
+    // again at once when an answer is late, and WatchAgainMs after a
+    // complete answer when no command follows.
     static constexpr int ArrivalGatherMs = 50;
     static constexpr int AnswerGatherMaxMs = 100;
     static constexpr int WatchAgainMs = 250;
