@@ -214,12 +214,19 @@ void RadioPort::onArrival()
     // From the event loop: the handler may read at once, without a second pull.
     if (pull() <= 0)
         return;
+    deliver();
+    if (m_answerOpen)
+        gatherNextArrival();
+}
+
+void RadioPort::deliver()
+{
+    // The bytes have just been pulled: the handler's read need not ask the
+    // device again, and its read tells whether an answer was cut short.
     m_fresh = true;
     m_answerOpen = false;
     emit dataReceived();
     m_fresh = false;
-    if (m_answerOpen)
-        gatherNextArrival();
 }
 
 void RadioPort::onGatherTimeout()
@@ -234,10 +241,7 @@ void RadioPort::onGatherTimeout()
         m_watch->setEnabled(true);
         return;
     }
-    m_fresh = true;
-    m_answerOpen = false;
-    emit dataReceived();
-    m_fresh = false;
+    deliver();
     if (!m_watch)
         return;
     // Still coming in (cut mid-answer, or short of what the previous

@@ -77,6 +77,8 @@ private:
     // then over).
     qsizetype pull();
     void onArrival();
+    // Reports what was just pulled (dataReceived), from the event loop.
+    void deliver();
     void onGatherTimeout();
     void portGone(const QString& why);
     void endOpening();
