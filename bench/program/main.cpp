@@ -6,29 +6,23 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/close_on_signal.h"
-#include "app/forms.h"
-#include "platform/termination_signals.h"
+#include "app/program.h"
+#include "app/tform1.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvane"));
-    const auto terminationSignals = closeMainWindowOnTerminationSignals();
-    createAllForms();
-    Form1->show();
     QTimer connect;
-    if (QApplication::arguments().contains(QStringLiteral("--connect"))) {
-        connect.setInterval(100);
-        QObject::connect(&connect, &QTimer::timeout, [&connect] {
-            if (Form1->KnownPortList.isEmpty())
-                return;
-            connect.stop();
-            Form1->Button5Click();
-        });
-        connect.start();
-    }
-    const int rc = QApplication::exec();
-    destroyAllForms();
-    return rc;
+    connect.setInterval(100);
+    QObject::connect(&connect, &QTimer::timeout, [&connect] {
+        if (Form1->KnownPortList.isEmpty())
+            return;
+        connect.stop();
+        Form1->Button5Click();
+    });
+    const bool connecting = QApplication::arguments().contains(QStringLiteral("--connect"));
+    return runProgram([&] {
+        if (connecting)
+            connect.start();
+    });
 }
