@@ -11,6 +11,7 @@
 #include "radio/decode_error.h"
 #include "panel/power_meters.h"
 #include "radio/meter_tables.h"
+#include "radio/query_order.h"
 #include "support/app_fixture.h"
 
 using namespace decode;
@@ -345,8 +346,9 @@ private slots:
         QFETCH(bool, txLabel);
         QFETCH(QString, source);
         QFETCH(bool, editable);
-        Form1->TotTicksCat = 100;
-        Form1->TotTicksMox = 100;
+        const qint64 later = polling::steadyMs() + 100000;
+        Form1->TotDeadlineCat = later;
+        Form1->TotDeadlineMox = later;
         transmitFrame(tx, mx);
         QCOMPARE(Form1->SpeedButton43->isOn(), catOn);
         QCOMPARE(Form1->SpeedButton43->fontColour(), catOn ? colour(0x0000FF) : QColor());
@@ -365,58 +367,54 @@ private slots:
         }
         // Keyed at the radio: no CAT time-out is pending.
         if (tx == "2")
-            QCOMPARE(Form1->TotTicksCat, 0);
+            QCOMPARE(Form1->TotDeadlineCat, 0);
         // The frequency digits turn red while transmitting.
         QCOMPARE(Form1->SpinEdit19->fontColour(), colour(tx == "0" ? 0x9E5A00 : 0x0000FF));
     }
 
-    void bothKeyedShowsBothAndCountsBoth()
+    void bothKeyedShowsBothWithTheirSeconds()
     {
-        Form1->TotTicksCat = 10;
-        Form1->TotTicksMox = 20;
+        const qint64 now = polling::steadyMs();
+        Form1->TotDeadlineCat = now + 10400;
+        Form1->TotDeadlineMox = now + 20400;
         transmitFrame("1", "0");
         QVERIFY(Form1->SpeedButton43->isOn());
         QVERIFY(!Form1->SpeedButton50->isOn());
-        const int ticks = Form1->TotTicksCat;
-        transmitFrame("1", "1");
-        QVERIFY(Form1->SpeedButton43->isOn());
-        QVERIFY(Form1->SpeedButton50->isOn());
-        QCOMPARE(Form1->TotTicksCat, ticks - 1);
-        QCOMPARE(Form1->TotTicksMox, 19);
         transmitFrame("0", "0");
-        // From receiving, both at once: both shown, each counter falls per frame.
+        // From receiving, both at once: both shown, each with its own seconds.
         transmitFrame("1", "1");
         QVERIFY(Form1->SpeedButton43->isOn());
         QVERIFY(Form1->SpeedButton50->isOn());
         QVERIFY(!Form1->Label8->isHidden());
         QVERIFY(!Form1->Edit3->isEnabled());
         QVERIFY(!Form1->Label2->isHidden() && !Form1->Label2a->isHidden());
-        QCOMPARE(Form1->TotTicksCat, ticks - 2);
-        QCOMPARE(Form1->TotTicksMox, 18);
+        QCOMPARE(Form1->Label2->text(), QStringLiteral("10"));
+        QCOMPARE(Form1->Label2a->text(), QStringLiteral("20"));
+        // Frames show the time left; they never move the deadline.
         transmitFrame("1", "1");
-        QCOMPARE(Form1->TotTicksCat, ticks - 3);
-        QCOMPARE(Form1->TotTicksMox, 17);
+        QCOMPARE(Form1->TotDeadlineCat, now + 10400);
+        QCOMPARE(Form1->TotDeadlineMox, now + 20400);
     }
 
-    void timeOutCountsFramesAndShowsSeconds()
+    void secondsAreShownFromTheDeadline()
     {
-        Form1->Listen->setInterval(270);
-        Form1->TotTicksCat = 5;
+        const auto shownFor = [this](qint64 msLeft) {
+            Form1->TotDeadlineCat = polling::steadyMs() + msLeft;
+            transmitFrame("1", "0");
+            return Form1->Label2->text();
+        };
+        QCOMPARE(shownFor(1080), QStringLiteral("1"));
+        QCOMPARE(shownFor(59940), QStringLiteral("60"));
+        QCOMPARE(shownFor(-500), QStringLiteral("0"));
+        // Keyed over CAT with no time-out of this program's (keyed before it
+        // connected): due at once, as a time-out of 0.
+        Form1->TotDeadlineCat = 0;
         transmitFrame("1", "0");
-        QCOMPARE(Form1->TotTicksCat, 4);
-        QCOMPARE(Form1->Label2->text(), QStringLiteral("1"));  // 4 x 0.27 s = 1.08 s
-        Form1->TotTicksCat = 1;
-        transmitFrame("1", "0");
-        QCOMPARE(Form1->TotTicksCat, 0);
-        QCOMPARE(Form1->Label2->text(), QStringLiteral("0"));
-        // Runs out: stays at 0 (the release itself is checked against the radio).
-        transmitFrame("1", "0");
-        QCOMPARE(Form1->TotTicksCat, 0);
-
-        Form1->TotTicksMox = 223;
-        transmitFrame("2", "1");
-        QCOMPARE(Form1->TotTicksMox, 222);
-        QCOMPARE(Form1->Label2a->text(), QStringLiteral("60"));  // 59.94 s
+        QVERIFY(Form1->TotDeadlineCat > 0 && Form1->TotDeadlineCat <= polling::steadyMs());
+        QVERIFY(Form1->TotTimer->isActive());
+        // The release itself is checked against the radio.
+        Form1->TotTimer->stop();
+        Form1->TotDeadlineCat = 0;
     }
 };
 

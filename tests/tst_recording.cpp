@@ -279,20 +279,29 @@ private slots:
         });
         const auto send = [&](const QByteArray& d) { client.writeDatagram(d, QHostAddress::LocalHost, port); };
 
-        // Keyed and released before the poll has shown the transmission.
-        fx.radio.clearLog();
-        send("tx1;");
-        send("TX0;");
-        QTRY_COMPARE(answers, QList<QByteArray>({"TX1;", "TX0;"}));
-        const int keyAt = fx.waitForCommand("TX1;");
-        QVERIFY(keyAt >= 0);
-        QVERIFY(fx.waitForCommand("TX0;", keyAt) > keyAt);
-        QTRY_VERIFY(!fx.radio.state().transmitting());
+        // Keyed and released before the poll has shown the transmission:
+        // the answers are what was written, and the release comes last.
+        for (const int gapMs : {0, 20, 80}) {
+            answers.clear();
+            fx.radio.clearLog();
+            send("tx1;");
+            QTimer::singleShot(gapMs, &client, [&] { send("TX0;"); });
+            QTRY_COMPARE(answers, QList<QByteArray>({"TX1;", "TX0;"}));
+            const int keyAt = fx.waitForCommand("TX1;");
+            QVERIFY(keyAt >= 0);
+            QVERIFY(fx.waitForCommand("TX0;", keyAt) > keyAt);
+            const int frames = fx.radio.loggedCommands().count("EX141;");
+            QTRY_VERIFY_WITH_TIMEOUT(fx.radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+            QVERIFY(!fx.radio.state().transmitting());
+            QCOMPARE(fx.radio.loggedCommands().count("TX1;"), 1);
+            QVERIFY(!Form1->SpeedButton43->isOn());
+        }
 
         // Keyed, shown, a second TX1 only echoes, TX0 releases.
         answers.clear();
         send("TX1;");
-        QTRY_VERIFY_WITH_TIMEOUT(Form1->SpeedButton43->isOn(), 3000);
+        // Shown at once; its seconds come with the poll answer that shows it.
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->SpeedButton43->isOn() && !Form1->Label2->isHidden(), 3000);
         fx.radio.clearLog();
         send("TX1;");
         send("tx0;");

@@ -1,18 +1,25 @@
 // Ctrl+C, kill and a closed terminal run the normal close: the transmitter
 // is released before the program ends, and a second signal during that
-// close ends the process at once.
+// close ends the process at once, writing the release first.
 
 #include "app/close_on_signal.h"
 #include "app/forms.h"
+#include "app/program.h"
+#include "app/tform1.h"
 #include "platform/termination_signals.h"
+#include "widgets/label.h"
 #include "support/sim_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +85,50 @@ private slots:
         QCOMPARE(int(first), SIGTERM);
     }
 
+    // The program as a process of its own, keyed by CAT PTT or MOX, gets
+    // two signals 10 ms apart: whichever ends it, the radio is released.
+    void secondSignalStillReleases_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("mox");
+        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            for (const bool mox : {false, true})
+                QTest::addRow("%s, %s", ::strsignal(signalNumber), mox ? "MOX" : "CAT PTT")
+                    << signalNumber << mox;
+        }
+    }
+    void secondSignalStillReleases()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, mox);
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.setReadChannel(QProcess::StandardOutput);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--keyed-program"), mox ? QStringLiteral("mox") : QStringLiteral("cat")});
+        QVERIFY(program.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine() || program.state() != QProcess::Running, 20000);
+        QCOMPARE(program.readLine().trimmed(), QByteArray("keyed"));
+        QTRY_VERIFY_WITH_TIMEOUT(mox ? fx.radio.state().mox : fx.radio.state().catTx, 3000);
+        const int from = int(fx.radio.log().size());
+
+        const pid_t pid = pid_t(program.processId());
+        ::kill(pid, signalNumber);
+        ::usleep(10000);
+        ::kill(pid, signalNumber);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 128 + signalNumber);
+
+        const QByteArray release = mox ? "MX0;" : "TX0;";
+        QVERIFY(fx.waitForCommand(release, from) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
+        const QList<QByteArray> log = fx.radio.loggedCommands().mid(from);
+        QVERIFY(!log.contains(mox ? "MX1;" : "TX1;"));
+    }
+
     // Start-up has no event loop to end yet: a signal met there is told
     // once it runs, not lost in a nested message pump.
     void heldSignalIsToldOnRelease()
@@ -126,5 +177,46 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTerminationSignals)
+namespace {
+
+// The program as main() runs it, which connects to the port its settings
+// name, keys CAT PTT or MOX and says "keyed" once the radio shows it.
+int runKeyedProgram(bool mox)
+{
+    QTimer step;
+    step.setInterval(20);
+    int phase = 0;
+    QObject::connect(&step, &QTimer::timeout, &step, [&] {
+        if (phase == 0 && !Form1->KnownPortList.isEmpty()) {
+            Form1->Button5Click();
+            phase = 1;
+        } else if (phase == 1 && Form1->radioNamed() && Form1->SpeedButton43->isEnabled()
+                   && !Form1->ConnectionType.isEmpty() && !Form1->portLeased()) {
+            if (mox)
+                Form1->SpeedButton50Click();
+            else
+                Form1->SpeedButton43Click();
+            phase = 2;
+        } else if (phase == 2 && !(mox ? Form1->Label2a : Form1->Label2)->isHidden()) {
+            std::fputs("keyed\n", stdout);
+            std::fflush(stdout);
+            step.stop();
+        }
+    });
+    return runProgram([&] { step.start(); });
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--keyed-program") == 0) {
+        QApplication app(argc, argv);
+        return runKeyedProgram(std::strcmp(argv[2], "mox") == 0);
+    }
+    QApplication app(argc, argv);
+    TestTerminationSignals test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_termination_signals.moc"

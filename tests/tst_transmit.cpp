@@ -11,9 +11,13 @@
 #include "app/tform1.h"
 #include "app/util.h"
 #include "panel/transmit_logic.h"
+#include "panel/poll_pause.h"
+#include "radio/port_handover.h"
+#include "radio/query_order.h"
 #include "radio/radio_port.h"
 #include "support/app_fixture.h"
 #include "support/sim_fixture.h"
+#include "widgets/label.h"
 
 using transmit::PttKind;
 using transmit::Step;
@@ -102,9 +106,12 @@ class TestTransmit : public QObject
         QVERIFY2(waited(gap, gapMs), qPrintable(QString::number(gap)));
     }
 
+    // The button shows a press at once; its seconds come with the first
+    // poll answer that shows the radio keyed.
     void waitShown(SpeedButton* button, bool on)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(button->isOn(), on, 3000);
+        const Label* seconds = button == Form1->SpeedButton50 ? Form1->Label2a : Form1->Label2;
+        QTRY_VERIFY_WITH_TIMEOUT(button->isOn() == on && seconds->isHidden() != on, 3000);
     }
 
     void setSplit(bool on)
@@ -127,45 +134,34 @@ private slots:
 
     // ------------------------------------------------------------ pure
 
-    void timeoutTicks_data()
+    void timeoutAndSeconds_data()
     {
         QTest::addColumn<QString>("tot");
-        QTest::addColumn<int>("intervalMs");
-        QTest::addColumn<int>("ticks");
-        QTest::newRow("60 s at 19200") << "60" << 270 << 222;
-        QTest::newRow("180 s at 19200") << "180" << 270 << 667;
-        QTest::newRow("60 s at 4800") << "60" << 1065 << 56;
-        QTest::newRow("60 s at 38400") << "60" << 140 << 429;
-        QTest::newRow("zero") << "0" << 270 << 0;
-        QTest::newRow("empty") << "" << 270 << 222;
-        QTest::newRow("not a whole number") << "1.5" << 270 << 222;
-        QTest::newRow("letters") << "abc" << 270 << 222;
-        QTest::newRow("blank") << " 60" << 270 << 222;
-        QTest::newRow("sign") << "-5" << 270 << 222;
-        QTest::newRow("half down to even") << "1" << 400 << 2;  // 2.5
-        QTest::newRow("half up to even") << "3" << 400 << 8;    // 7.5
-        QTest::newRow("huge") << "99999999999999999999" << 140 << INT_MAX;
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("60 s") << "60" << qint64(60000);
+        QTest::newRow("180 s") << "180" << qint64(180000);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(60000);
+        QTest::newRow("not a whole number") << "1.5" << qint64(60000);
+        QTest::newRow("letters") << "abc" << qint64(60000);
+        QTest::newRow("blank") << " 60" << qint64(60000);
+        QTest::newRow("sign") << "-5" << qint64(60000);
+        QTest::newRow("huge") << "99999999999999999999" << transmit::MaxTimeoutSeconds * 1000;
     }
-    void timeoutTicks()
+    void timeoutAndSeconds()
     {
         QFETCH(QString, tot);
-        QFETCH(int, intervalMs);
-        QFETCH(int, ticks);
-        QCOMPARE(transmit::timeoutTicks(tot, intervalMs), ticks);
+        QFETCH(qint64, ms);
+        QCOMPARE(transmit::timeoutMs(tot), ms);
     }
 
-    void countDownAndSeconds()
+    void secondsLeft()
     {
-        QCOMPARE(transmit::countDown(2).ticks, 1);
-        QVERIFY(!transmit::countDown(1).release);
-        QCOMPARE(transmit::countDown(1).ticks, 0);
-        QVERIFY(transmit::countDown(0).release);
-        QVERIFY(transmit::countDown(-4).release);
-        QCOMPARE(transmit::countDown(-4).ticks, 0);
-        QCOMPARE(transmit::secondsLeft(221, 270), 60);  // 59.67
-        QCOMPARE(transmit::secondsLeft(1, 270), 0);
-        QCOMPARE(transmit::secondsLeft(5, 100), 0);     // 0.5
-        QCOMPARE(transmit::secondsLeft(15, 100), 2);    // 1.5
+        QCOMPARE(transmit::secondsLeft(59670), 60);
+        QCOMPARE(transmit::secondsLeft(270), 0);
+        QCOMPARE(transmit::secondsLeft(500), 0);   // halves to even
+        QCOMPARE(transmit::secondsLeft(1500), 2);
+        QCOMPARE(transmit::secondsLeft(-4000), 0);
     }
 
     void pressPlan_data()
@@ -332,11 +328,13 @@ private slots:
         QCOMPARE(Form1->SpacebarPtt, 0);
         QCOMPARE(Form1->MenuItem20->text(), QStringLiteral("Enable spacebar for PTT"));
 
-        // With the port closed a press writes nothing and leaves the poll alone.
-        Form1->TotTicksCat = 7;
+        // With the port closed a press writes nothing, starts no time-out
+        // and leaves the poll alone.
         Form1->SpeedButton43Click();
         Form1->SpeedButton50Click();
-        QCOMPARE(Form1->TotTicksCat, 7);
+        QCOMPARE(Form1->TotDeadlineCat, 0);
+        QCOMPARE(Form1->TotDeadlineMox, 0);
+        QVERIFY(!Form1->SpeedButton43->isOn());
         QVERIFY(!Form1->Listen->isActive());
     }
 
@@ -453,33 +451,34 @@ private slots:
         QVERIFY(startConnected());
         SpeedButton* ptt = Form1->SpeedButton43;
 
-        // Ticks are set by the keying press itself.
+        // The time-out starts with the keying press itself, from the edit.
         for (const char* tot : {"", "1.5", "60"}) {
             Form1->Edit3->setText(QLatin1String(tot));
+            const int pressed = mark();
+            const qint64 before = polling::steadyMs();
             ptt->click();
-            QCOMPARE(Form1->TotTicksCat, 429);  // 60 s at 140 ms
-            STEP(waitShown(ptt, true));
+            QVERIFY(ptt->isOn());
+            QVERIFY(Form1->TotDeadlineCat >= before + 60000 && Form1->TotDeadlineCat <= polling::steadyMs() + 60000);
             ptt->click();
-            STEP(waitShown(ptt, false));
+            QVERIFY(!ptt->isOn());
+            QCOMPARE(Form1->TotDeadlineCat, 0);
+            QVERIFY(fx->waitForCommand("TX0;", pressed) >= 0);
         }
 
-        // One second: the decoder counts the frames down and releases.
+        // One second on the clock, however the poll goes.
         Form1->Edit3->setText(QStringLiteral("1"));
         int from = mark();
         ptt->click();
         const int keyed = fx->waitForCommand("TX1;", from);
         QVERIFY(keyed >= 0);
-        STEP(waitShown(ptt, true));
-        // Counted in frames, which a loaded machine slows: far below the
-        // 60 s of the ticks above is what shows the one second was used.
-        const int released = fx->waitForCommand("TX0;", keyed, 12000);
+        const int released = fx->waitForCommand("TX0;", keyed, 5000);
         QVERIFY(released >= 0);
         const auto log = fx->radio.log();
         const qint64 onAir = log[size_t(released)].msSinceStart - log[size_t(keyed)].msSinceStart;
-        QVERIFY2(waited(onAir, 1000) && onAir < 10000, qPrintable(QString::number(onAir)));
+        QVERIFY2(waited(onAir, 1000) && onAir < 2000, qPrintable(QString::number(onAir)));
         STEP(waitShown(ptt, false));
-        QCOMPARE(Form1->TotTicksCat, 0);
-        QVERIFY(Form1->Edit3->isEnabled());
+        QCOMPARE(Form1->TotDeadlineCat, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->Edit3->isEnabled(), 3000);
 
         // "0" with Split: released at the first frame that shows it, and
         // tuned back to the receive frequency.
@@ -661,7 +660,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("014074000"), 3000);
         const int from = mark();
         Form1->SpeedButton43Click();
-        QVERIFY(!Form1->SpeedButton43->isOn());
+        // Shown keyed at once, before any answer.
+        QVERIFY(Form1->SpeedButton43->isOn());
         Form1->Button4Click();
         QVERIFY(!Form1->Comport2a->isOpen());
         STEP(expectPair(from, "FA014080000;", "TX1;", 200));
@@ -831,6 +831,164 @@ private slots:
         STEP(expectPair(from, "MX0;", "FA014074000;", 200));
         QVERIFY(!transmitting(fx->radio.state()));
         QCOMPARE(fx->radio.state().vfoA.frequency, qint64(14074000));
+    }
+
+    // ------------------------------------------------------------ keyed safety
+
+    void toolsWaitForTheRelease_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char* tool : {"Measure", "TRX Menu", "TX Equalizer", "Read all", "Date/Time"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void toolsWaitForTheRelease()
+    {
+        QFETCH(QString, tool);
+        QVERIFY(startConnected());
+        Form1->Edit3->setText(QStringLiteral("2"));
+        // A window that opens all the same is noted and closed.
+        bool opened = false;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, &watch, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        watch.start();
+
+        const int from = mark();
+        Form1->SpeedButton43->click();
+        const int keyed = fx->waitForCommand("TX1;", from);
+        QVERIFY(keyed >= 0);
+        if (tool == QLatin1String("Measure"))
+            Form1->Label83Click();
+        else if (tool == QLatin1String("TRX Menu"))
+            Form1->SpeedButton42Click();
+        else if (tool == QLatin1String("TX Equalizer"))
+            Form1->SpeedButton54Click();
+        else if (tool == QLatin1String("Read all"))
+            Form1->SpeedButton32Click();
+        else
+            Form1->MenuItem10Click();
+        QVERIFY(!opened);
+        QCOMPARE(fx->recorder.shown, QStringList{QLatin1String(transmit::TransmittingMessage)});
+
+        // The time-out is not held up, and the tool wrote nothing.
+        const int released = fx->waitForCommand("TX0;", keyed, 4000);
+        QVERIFY(released >= 0);
+        const auto log = fx->radio.log();
+        const qint64 onAir = log[size_t(released)].msSinceStart - log[size_t(keyed)].msSinceStart;
+        QVERIFY2(onAir < 2500, qPrintable(QString::number(onAir)));
+        const QList<QByteArray> poll = Form1->PollQuery().split(';');
+        for (const QByteArray& command : fx->radio.loggedCommands().mid(from))
+            QVERIFY2(command == "TX1;" || command == "TX0;" || poll.contains(command.chopped(1)),
+                     command.constData());
+        QVERIFY(!opened);
+    }
+
+    void timeOutRunsOnTheClock_data()
+    {
+        QTest::addColumn<bool>("lease");
+        QTest::newRow("poll paused") << false;
+        QTest::newRow("port lent to a tool") << true;
+    }
+    void timeOutRunsOnTheClock()
+    {
+        QFETCH(bool, lease);
+        QVERIFY(startConnected());
+        Form1->Edit3->setText(QStringLiteral("2"));
+        const int from = mark();
+        Form1->SpeedButton43->click();
+        const int keyed = fx->waitForCommand("TX1;", from);
+        QVERIFY(keyed >= 0);
+        const qint64 deadline = Form1->TotDeadlineCat;
+        QVERIFY(deadline > 0);
+        if (!lease) {
+            // No frame comes while the poll is held: the clock releases.
+            panel::PollPause pause(Form1);
+            QVERIFY(!Form1->Listen->isActive());
+            const int released = fx->waitForCommand("TX0;", keyed, 5000);
+            QVERIFY(released >= 0);
+            const auto log = fx->radio.log();
+            const qint64 onAir = log[size_t(released)].msSinceStart - log[size_t(keyed)].msSinceStart;
+            QVERIFY2(waited(onAir, 2000) && onAir < 2500, qPrintable(QString::number(onAir)));
+        } else {
+            // The line is the tool's until it gives it back; the release is
+            // the first thing written then.
+            PortHandOver::Options options;
+            options.whileTransmitting = true;
+            auto held = std::make_unique<PortHandOver>(options);
+            QVERIFY(held->ready());
+            QTRY_VERIFY_WITH_TIMEOUT(polling::steadyMs() > deadline + 500, 5000);
+            QCOMPARE(find("TX0;", keyed), -1);
+            const int given = mark();
+            held.reset();
+            QCOMPARE(fx->waitForCommand("TX0;", given), given);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!fx->radio.state().catTx, 3000);
+        STEP(waitShown(Form1->SpeedButton43, false));
+    }
+
+    void doublePressesEndReleased_data()
+    {
+        QTest::addColumn<bool>("mox");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("space");
+        QTest::addColumn<bool>("split");
+        QTest::newRow("CAT, 30 ms") << false << 30 << false << false;
+        QTest::newRow("CAT, 80 ms") << false << 80 << false << false;
+        QTest::newRow("MOX, 30 ms") << true << 30 << false << false;
+        QTest::newRow("MOX, 80 ms") << true << 80 << false << false;
+        QTest::newRow("space twice") << false << 30 << true << false;
+        // The second press comes in the keying's 200 ms wait.
+        QTest::newRow("CAT with Split, 80 ms") << false << 80 << false << true;
+        QTest::newRow("MOX with Split, 30 ms") << true << 30 << false << true;
+    }
+    void doublePressesEndReleased()
+    {
+        QFETCH(bool, mox);
+        QFETCH(int, gapMs);
+        QFETCH(bool, space);
+        QFETCH(bool, split);
+        QVERIFY(startConnected());
+        SpeedButton* button = mox ? Form1->SpeedButton50 : Form1->SpeedButton43;
+        const QByteArray release = mox ? "MX0;" : "TX0;";
+        const QByteArray key = mox ? "MX1;" : "TX1;";
+        if (split) {
+            Form1->Edit6->setText(QStringLiteral("014080000"));
+            STEP(setSplit(true));
+            QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("014074000"), 3000);
+        }
+        if (space) {
+            Form1->MenuItem20->trigger();
+            Form1->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form1));
+            Form1->Button17->setFocus();
+        }
+        const auto press = [&] {
+            if (space) {
+                sendKey(Form1->Button17, QEvent::KeyPress, false);
+                sendKey(Form1->Button17, QEvent::KeyRelease, false);
+            } else {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        };
+        const int from = mark();
+        QTimer::singleShot(0, Form1, press);
+        QTimer::singleShot(gapMs, Form1, press);
+        QVERIFY(fx->waitForCommand(release, from) >= 0);
+        // Three more poll frames: nothing keys it again.
+        const int frames = fx->radio.loggedCommands().count("EX141;");
+        QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+        const QList<QByteArray> log = fx->radio.loggedCommands().mid(from);
+        QVERIFY(log.lastIndexOf(release) > log.lastIndexOf(key));
+        QVERIFY(log.count(key) <= 1);
+        QVERIFY(!transmitting(fx->radio.state()));
+        STEP(waitShown(button, false));
+        if (split)
+            QCOMPARE(fx->radio.state().vfoA.frequency, qint64(14074000));
     }
 };
 

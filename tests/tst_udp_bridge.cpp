@@ -249,8 +249,8 @@ private slots:
 
         from = mark();
         QCOMPARE(ask("TX1;"), QByteArray("TX1;"));
-        QTRY_VERIFY_WITH_TIMEOUT(Form1->SpeedButton43->isOn(), 3000);
-        QVERIFY(fx->radio.state().catTx);
+        QVERIFY(Form1->SpeedButton43->isOn());
+        QTRY_VERIFY_WITH_TIMEOUT(fx->radio.state().catTx, 3000);
         // Already keyed: answered, not pressed again (a press would release).
         QCOMPARE(ask("TX1;"), QByteArray("TX1;"));
         QVERIFY(fx->waitForCommand("EX141;", mark()) >= 0);
@@ -312,6 +312,29 @@ private slots:
         QCOMPARE(s.vfoA.frequency, qint64(7074000));
         QTRY_COMPARE_WITH_TIMEOUT(Form1->displayedFrequency(), QStringLiteral("007074000"), 4000);
         QCOMPARE(ask("FA;"), QByteArray("FA007074000;"));
+    }
+
+    // A peer keys and releases within one poll interval: the answers are
+    // what was written, and the release reaches the radio last.
+    void quickKeyAndRelease()
+    {
+        QVERIFY(startBridge());
+        for (const int gapMs : {0, 20, 80}) {
+            const int from = mark();
+            send("TX1;");
+            QTimer::singleShot(gapMs, peer.get(), [this] { send("TX0;"); });
+            QCOMPARE(nextAnswer(), QByteArray("TX1;"));
+            QCOMPARE(nextAnswer(), QByteArray("TX0;"));
+            QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+            const int frames = fx->radio.loggedCommands().count("EX141;");
+            QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+            const QList<QByteArray> log = fx->radio.loggedCommands().mid(from);
+            QCOMPARE(log.count("TX1;"), 1);
+            QCOMPARE(log.count("TX0;"), 1);
+            QVERIFY(log.indexOf("TX0;") > log.indexOf("TX1;"));
+            QVERIFY(!fx->radio.state().catTx);
+            QVERIFY(!Form1->SpeedButton43->isOn());
+        }
     }
 
     void nothingWhileAToolHoldsThePort()

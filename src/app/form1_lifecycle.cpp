@@ -121,6 +121,7 @@ void TForm1::buildTimers()
     Timer_peak_bez_RX = makeTimer(this, "Timer_peak_bez_RX", 1000);
     Timer_Panel10 = makeTimer(this, "Timer_Panel10", 100);
     Timer_audio = makeTimer(this, "Timer_audio", 110);
+    TotTimer = makeTimer(this, "TotTimer", 0, true);
 }
 
 void TForm1::buildMenus()
@@ -229,7 +230,7 @@ void TForm1::FormCreate()
                                                       Label1, Label11, Label12})
         w->setEnabled(false);
     // 13.
-    TotTicksCat = 0;
+    TotDeadlineCat = TotLeftCat = 0;
     LastReply.clear();
     WorkFrame.clear();
     RadioId = QStringLiteral("1");
@@ -552,16 +553,15 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::releaseForClose(SpeedButton* button, int& totTicks)
+void TForm1::releaseForClose(SpeedButton* button)
 {
     // Also a release owed from a pulled cable, or a receive frequency still
     // on record because a Disconnect was closed in its wait.
     if (!releaseOwed(button) && releaseRecordFor(button).splitRx <= 0)
         return;
     releasePtt(button, transmit::SplitWaitMs);
-    button->setOn(false);
-    button->setFontColour(QColor());
-    totTicks = 60;
+    paintPttLook(button, false);
+    timeoutFor(button) = 0;
     DelayWithMessages(200);
 }
 
@@ -576,7 +576,8 @@ void TForm1::FormClose()
             Form10->stopFrozenRefresh();
     });
     // 2. (and every other timer that could still touch the port)
-    for (QTimer* t : {Timer_Hint, COMSeeker, Listen, Band_read_delay, Timer_FT8, Timer_disconnect, Timer_Info_Show})
+    for (QTimer* t : {Timer_Hint, COMSeeker, Listen, Band_read_delay, Timer_FT8, Timer_disconnect, Timer_Info_Show,
+                      TotTimer})
         t->stop();
     closeStep([this] {
         hideNotification();
@@ -598,8 +599,8 @@ void TForm1::FormClose()
             Form13->stopSweep();
     });
     // 7. and 8. Never leave the transmitter keyed.
-    closeStep([this] { releaseForClose(SpeedButton43, TotTicksCat); });
-    closeStep([this] { releaseForClose(SpeedButton50, TotTicksMox); });
+    closeStep([this] { releaseForClose(SpeedButton43); });
+    closeStep([this] { releaseForClose(SpeedButton50); });
     // 9.
     closeStep([this] {
         if (Comport2a && Comport2a->isOpen())

@@ -61,7 +61,7 @@ public:
     void applyBaudRow(int row, bool applyToForm8);
     // Close steps 7 and 8: release CAT PTT or MOX if a release is owed, and
     // tune back to a receive frequency still on record.
-    void releaseForClose(SpeedButton* button, int& totTicks);
+    void releaseForClose(SpeedButton* button);
     // True once the close sequence has begun: waits return early and the
     // handlers that were waiting must not touch the port or the panel again.
     bool closing() const { return m_closing; }
@@ -301,8 +301,17 @@ public:
     // ===================== Front panel (src/panel) =====================
     QString SMeterText = QStringLiteral("0");
     int FrequencyHoldOff = 0;
-    int TotTicksCat = 0;
-    int TotTicksMox = 0;
+    // The time-out of each PTT: the moment (polling::steadyMs) at which a
+    // keyed transmission is released, 0 = none. A deadline on the clock, so
+    // that a poll that is paused, slowed or stopped never stretches it.
+    qint64 TotDeadlineCat = 0;
+    qint64 TotDeadlineMox = 0;
+    // What a release left of its time-out, in ms: the time a keying that no
+    // press of this program's made gets (0 since Connect: released at once).
+    qint64 TotLeftCat = 0;
+    qint64 TotLeftMox = 0;
+    // Fires at the nearest deadline (TotTimerTimer).
+    QTimer* TotTimer = nullptr;
     // Receive frequency to restore when a split transmission ends; 0 = none.
     long long SavedRxFrequency = 0;
     // Hooks filled in by the code that owns them.
@@ -410,21 +419,54 @@ public:
     // What the keying of each PTT left for its release: the receive
     // frequency to tune back to (0 = none; kept until it has been written
     // back), whether this program keyed it and has not released it yet,
-    // whether the poll has shown that transmission since, and whether a
-    // release could not be written because the port was gone.
+    // whether a fresh poll answer has shown that transmission since, and
+    // whether a release could not be written because the port was gone.
+    // `press` counts the presses begun, so that a press waiting in its split
+    // pause knows when a later press has taken over.
     struct PttRelease {
         long long splitRx = 0;
         bool keyed = false;
         bool shown = false;
         bool pending = false;
+        unsigned press = 0;
     };
     PttRelease CatRelease;
     PttRelease MoxRelease;
     PttRelease& releaseRecordFor(SpeedButton* button);
+    qint64& timeoutFor(SpeedButton* button);
+    qint64& timeLeftFor(SpeedButton* button);
     // The button shows the radio keyed, this program keyed it (a press whose
     // first poll answer has not come back yet has keyed it all the same), or
     // a release could not be written.
     bool releaseOwed(SpeedButton* button);
+    // Either PTT is keyed or owes its release: no dialogue that takes the
+    // port may start (it would stop the poll and hold the line while the
+    // radio transmits). Tells the user why when `parent` is given.
+    bool transmitterBusy(QWidget* parent = nullptr);
+    // This program wrote a key or release command of the PTT whose button
+    // this is: the button shows it at once and the next press acts on it;
+    // the poll answers to queries sent before this write are not allowed to
+    // change that look back (PttWrittenAfter), later ones confirm or correct
+    // it. A key starts the time-out, a release ends it.
+    void notePttWritten(SpeedButton* button, bool keyed, qint64 timeoutMs = 0);
+    // A PTT button's look: keyed (on, red caption) or released.
+    static void paintPttLook(SpeedButton* button, bool keyed);
+    // The look, as this program has just commanded it.
+    void showPttLook(SpeedButton* button, bool keyed);
+    // The last poll query sent before the latest PTT write or look.
+    quint64 PttWrittenAfter = 0;
+    // A fresh poll answer (PttWrittenAfter) shows the radio keyed by this
+    // PTT, or not keyed.
+    void notePttShown(SpeedButton* button);
+    void notePttNotKeyed(SpeedButton* button);
+    // The time-out: releases every PTT whose deadline has passed, unless a
+    // tool holds the port (its give-back calls this first), and sets the
+    // timer for the next deadline.
+    void TotTimerTimer();
+    void armTotTimer();
+    // Tells the port which releases to write should the program be ended at
+    // once (a second termination signal), from what is owed now.
+    void syncFinalRelease();
     // The release of one PTT by Disconnect, the close or a reopened port:
     // the release when one is owed, and restoreWaitMs later the receive
     // frequency still on record. With the port gone both stay on record and
@@ -435,6 +477,10 @@ public:
     // goes out before the poll resumes, and the buttons show released.
     void releaseAfterReopen();
     bool releaseNotSent() const { return CatRelease.pending || MoxRelease.pending; }
+    // CAT PTT as a peer program asks for it (the UDP bridge, the recording
+    // player): presses when the button shows the other state, and returns
+    // the state the button shows afterwards.
+    bool requestCatPtt(bool keyed);
     // Both PTT buttons look released, their seconds hidden.
     void showPttReleased();
     // Power button, S-meter bars and peak marker (src/panel/power_meters.cpp).

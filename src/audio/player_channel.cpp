@@ -144,26 +144,7 @@ void TForm1::answerPlayer(const QByteArray& data, const QHostAddress& sender, qu
     if (!keyed)
         return;
     QPointer<TForm1> self(this);
-    // Keyed by a press whose transmission the poll has not shown yet.
-    const auto keyedUnshown = [this] { return CatRelease.keyed && !SpeedButton43->isOn(); };
-    bool answerKeyed = false;
-    if (*keyed) {
-        answerKeyed = SpeedButton43->isOn() || keyedUnshown();
-        if (!answerKeyed) {
-            SpeedButton43Click();
-            if (!self)
-                return;
-            // Only a press that reached the radio keys it.
-            answerKeyed = SpeedButton43->isOn() || CatRelease.keyed;
-        }
-    } else if (SpeedButton43->isOn()) {
-        SpeedButton43Click();
-    } else if (keyedUnshown() && !portLeased()) {
-        // A quick TX1/TX0 would otherwise leave the radio keyed until its
-        // time-out: released as Disconnect releases it.
-        panel::PollPause pause(this);
-        releasePtt(SpeedButton43, transmit::ReleaseRestoreWaitMs);
-    }
+    const bool answerKeyed = requestCatPtt(*keyed);
     if (!self || !LUDPComponent1 || LUDPComponent1->state() != QAbstractSocket::BoundState)
         return;
     LUDPComponent1->writeDatagram(answerKeyed ? QByteArrayLiteral("TX1;") : QByteArrayLiteral("TX0;"), sender, port);

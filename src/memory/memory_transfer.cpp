@@ -40,8 +40,6 @@ constexpr int ChannelBlockStride = 96;
 
 const char* const BusyMessage =
     "Another dialogue with the radio is using the port. Try again when it has finished.";
-const char* const KeyedMessage =
-    "The radio is keyed by this program: release CAT PTT or MOX before transferring memory channels.";
 const char* const LinkLost = "the connection to the radio was lost";
 
 bool linkUp(const TForm1* f)
@@ -64,11 +62,7 @@ bool mayStart(TForm1* f)
         dialogs::showMessage(QLatin1String(BusyMessage), f);
         return false;
     }
-    if (f->releaseOwed(f->SpeedButton43) || f->releaseOwed(f->SpeedButton50)) {
-        dialogs::showMessage(QLatin1String(KeyedMessage), f);
-        return false;
-    }
-    return true;
+    return !f->transmitterBusy(f);
 }
 
 void writeRecall(RadioPort* port, int channel)

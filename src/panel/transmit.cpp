@@ -3,8 +3,10 @@
 // What a press writes is decided in transmit_logic; this file reads the
 // controls, writes the port and keeps the poll paused while it does.
 
+#include "app/dialogs.h"
 #include "app/guarded.h"
 #include "app/tform1.h"
+#include "app/util.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,10 +15,14 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 #include "panel/frequency_logic.h"
 #include "panel/poll_pause.h"
 #include "panel/transmit_logic.h"
 #include "radio/delay.h"
+#include "radio/query_order.h"
 #include "radio/radio_port.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
@@ -82,19 +88,21 @@ void pttPress(TForm1* f, Ptt which)
         return;
     const transmit::PttKind kind = which == Ptt::Cat ? transmit::PttKind::Cat : transmit::PttKind::Mox;
     SpeedButton* button = which == Ptt::Cat ? f->SpeedButton43 : f->SpeedButton50;
-    TForm1::PttRelease& track = which == Ptt::Cat ? f->CatRelease : f->MoxRelease;
+    TForm1::PttRelease& track = f->releaseRecordFor(button);
     const TForm1::PttRelease& other = which == Ptt::Cat ? f->MoxRelease : f->CatRelease;
-    int& ticks = which == Ptt::Cat ? f->TotTicksCat : f->TotTicksMox;
     const QByteArray keyCommand = which == Ptt::Cat ? QByteArrayLiteral("TX1;") : QByteArrayLiteral("MX1;");
     const QByteArray releaseCommand = which == Ptt::Cat ? QByteArrayLiteral("TX0;") : QByteArrayLiteral("MX0;");
 
-    // The look the decoder last gave the button decides: on = release.
+    // The button shows what was last written, or what the poll read back
+    // since: on = release.
     const bool shownKeyed = button->isOn();
     if (!portOpen(f)) {
         // The port is gone (cable pulled): the release goes out as soon as
         // it is back. Keying waits for the port.
-        if (shownKeyed)
+        if (shownKeyed) {
             track.pending = true;
+            f->syncFinalRelease();
+        }
         return;
     }
     if (f->portLeased())
@@ -109,10 +117,11 @@ void pttPress(TForm1* f, Ptt which)
     const transmit::PressPlan plan =
         transmit::planPress(kind, shownKeyed, f->SpeedButton49->isOn(), f->Edit6->text(), displayed, remembered);
 
+    qint64 timeoutMs = 0;
     if (plan.armTimeout) {
-        // The frame count is settled before anything goes out, so whatever
-        // the time-out edit holds, a keyed radio always has a time-out.
-        ticks = transmit::timeoutTicks(f->Edit3->text(), f->Listen->interval());
+        // Settled before anything goes out, so that whatever the time-out
+        // edit holds, a keyed radio always has a time-out.
+        timeoutMs = transmit::timeoutMs(f->Edit3->text());
         track.splitRx = plan.remember;
         if (plan.remember > 0)
             f->SavedRxFrequency = plan.remember;
@@ -120,37 +129,53 @@ void pttPress(TForm1* f, Ptt which)
 
     QPointer<TForm1> self(f);
     PollPause pause(f);
+    // A keying with Split waits before its key: the button shows the keying
+    // from the start, so that a second press meanwhile is a release, and
+    // this press stops once a later one has taken over.
+    const unsigned press = ++track.press;
+    bool keyWritten = false;
+    if (plan.armTimeout)
+        f->showPttLook(button, true);
     for (const transmit::Step& step : plan.steps) {
         if (step.waitMs > 0) {
             DelayWithMessages(step.waitMs);
-            if (!self)
+            if (!self || track.press != press)
                 return;
             continue;
         }
         const bool isKey = step.command == keyCommand;
         const bool isRelease = step.command == releaseCommand;
         if (isKey ? !canKey(f) : !canSend(f)) {
-            if (isRelease && !portOpen(f))
+            if (isRelease && !portOpen(f)) {
                 track.pending = true;
+                f->syncFinalRelease();
+            }
             break;
         }
         const bool written = f->Comport2a->writeCommand(step.command);
         if (isKey) {
-            track.keyed = true;
-            track.shown = false;
+            // Even a write that failed may have reached the radio: the
+            // release stays owed.
+            keyWritten = true;
+            f->notePttWritten(button, true, timeoutMs);
         } else if (isRelease) {
-            // A release that did not get out stays owed; the receive
-            // frequency stays on record until it has been written back, so a
-            // disconnect or the close meanwhile still restores it.
-            track.pending = !written;
-            track.keyed = !written && track.keyed;
-            track.shown = false;
-            if (!written)
+            if (!written) {
+                // Stays owed; the receive frequency stays on record until it
+                // has been written back, so a disconnect or the close
+                // meanwhile still restores it.
+                track.pending = true;
+                f->syncFinalRelease();
                 break;
+            }
+            f->notePttWritten(button, false);
         } else if (!plan.armTimeout && written) {
             track.splitRx = 0;
         }
     }
+    // A keying that did not get out shows released again, unless a later
+    // press has taken the button over.
+    if (plan.armTimeout && !keyWritten && track.press == press && !track.keyed)
+        f->showPttLook(button, false);
 }
 
 void tunerSelect(TForm1* f, int index)
@@ -185,10 +210,156 @@ TForm1::PttRelease& TForm1::releaseRecordFor(SpeedButton* button)
     return button == SpeedButton50 ? MoxRelease : CatRelease;
 }
 
+qint64& TForm1::timeoutFor(SpeedButton* button)
+{
+    return button == SpeedButton50 ? TotDeadlineMox : TotDeadlineCat;
+}
+
+qint64& TForm1::timeLeftFor(SpeedButton* button)
+{
+    return button == SpeedButton50 ? TotLeftMox : TotLeftCat;
+}
+
 bool TForm1::releaseOwed(SpeedButton* button)
 {
     const PttRelease& track = releaseRecordFor(button);
     return button->isOn() || track.keyed || track.pending;
+}
+
+bool TForm1::transmitterBusy(QWidget* parent)
+{
+    if (!releaseOwed(SpeedButton43) && !releaseOwed(SpeedButton50))
+        return false;
+    if (parent)
+        dialogs::showMessage(QLatin1String(transmit::TransmittingMessage), parent);
+    return true;
+}
+
+void TForm1::paintPttLook(SpeedButton* button, bool keyed)
+{
+    button->setOn(keyed);
+    button->setFontColour(keyed ? util::bgr(transmit::KeyedButtonColour) : QColor());
+}
+
+void TForm1::showPttLook(SpeedButton* button, bool keyed)
+{
+    paintPttLook(button, keyed);
+    // Answers to the queries already on their way tell what the radio did
+    // before this: they must not turn the look back.
+    PttWrittenAfter = PollQueries.lastSent();
+}
+
+void TForm1::notePttWritten(SpeedButton* button, bool keyed, qint64 timeoutMs)
+{
+    PttRelease& track = releaseRecordFor(button);
+    track.keyed = keyed;
+    track.shown = false;
+    track.pending = false;
+    const qint64 now = polling::steadyMs();
+    qint64& deadline = timeoutFor(button);
+    if (!keyed && deadline > 0)
+        timeLeftFor(button) = std::max<qint64>(deadline - now, 0);
+    deadline = keyed ? now + std::max<qint64>(timeoutMs, 0) : 0;
+    showPttLook(button, keyed);
+    if (!keyed)
+        (button == SpeedButton50 ? Label2a : Label2)->hide();
+    armTotTimer();
+    syncFinalRelease();
+}
+
+void TForm1::notePttShown(SpeedButton* button)
+{
+    PttRelease& track = releaseRecordFor(button);
+    if (track.keyed)
+        track.shown = true;
+    // Keyed, but not by a press of this program's: it gets what the last
+    // release left of its time-out, nothing when none was keyed since
+    // Connect (a radio left keyed before the program connected).
+    qint64& deadline = timeoutFor(button);
+    if (deadline == 0) {
+        deadline = polling::steadyMs() + timeLeftFor(button);
+        armTotTimer();
+    }
+    syncFinalRelease();
+}
+
+void TForm1::notePttNotKeyed(SpeedButton* button)
+{
+    // The time-out is left running either way: a keying the radio shows
+    // late, or one that no press made, is still bounded by it.
+    PttRelease& track = releaseRecordFor(button);
+    if (track.keyed && track.shown) {
+        // The radio ended a transmission the poll had shown (its own
+        // time-out): nothing is left to release or to tune back.
+        const unsigned press = track.press;
+        track = {};
+        track.press = press;
+    } else if (track.keyed) {
+        // The radio did not take the keying: nothing to release. The
+        // frequency to tune back stays on record.
+        track.keyed = false;
+    }
+    syncFinalRelease();
+}
+
+void TForm1::TotTimerTimer()
+{
+    // The close releases whatever is keyed itself.
+    if (closing())
+        return;
+    const qint64 now = polling::steadyMs();
+    for (SpeedButton* button : {SpeedButton43, SpeedButton50}) {
+        qint64& deadline = timeoutFor(button);
+        if (deadline == 0 || now < deadline)
+            continue;
+        // A tool holds the port: its give-back runs this again first.
+        if (portLeased())
+            continue;
+        deadline = 0;
+        if (button->isOn()) {
+            if (button == SpeedButton50)
+                SpeedButton50Click();
+            else
+                SpeedButton43Click();
+        } else if (releaseRecordFor(button).keyed) {
+            // Keyed, though the look was turned back meanwhile: a press
+            // would key, so the release is written as Disconnect writes it.
+            PollPause pause(this);
+            releasePtt(button, transmit::ReleaseRestoreWaitMs);
+        }
+    }
+    armTotTimer();
+}
+
+void TForm1::armTotTimer()
+{
+    qint64 next = 0;
+    for (qint64 deadline : {TotDeadlineCat, TotDeadlineMox})
+        if (deadline > 0 && (next == 0 || deadline < next))
+            next = deadline;
+    const qint64 now = polling::steadyMs();
+    // Passed while a tool holds the port: the give-back releases.
+    if (next == 0 || (next <= now && portLeased())) {
+        TotTimer->stop();
+        return;
+    }
+    TotTimer->start(int(std::clamp<qint64>(next - now, 0, INT_MAX)));
+}
+
+void TForm1::syncFinalRelease()
+{
+    const bool cat = releaseOwed(SpeedButton43);
+    const bool mox = releaseOwed(SpeedButton50);
+    const char* release = cat && mox ? "TX0;MX0;" : cat ? "TX0;" : mox ? "MX0;" : nullptr;
+    if (Comport2a)
+        Comport2a->setFinalWrite(release);
+}
+
+bool TForm1::requestCatPtt(bool keyed)
+{
+    if (SpeedButton43->isOn() != keyed)
+        SpeedButton43Click();
+    return SpeedButton43->isOn();
 }
 
 bool TForm1::releasePtt(SpeedButton* button, int restoreWaitMs)
@@ -200,11 +371,10 @@ bool TForm1::releasePtt(SpeedButton* button, int restoreWaitMs)
             // Nothing reached the radio: the release (and the receive
             // frequency after it) waits for the port to come back.
             track.pending = true;
+            syncFinalRelease();
             return true;
         }
-        track.keyed = false;
-        track.pending = false;
-        track.shown = false;
+        notePttWritten(button, false);
     }
     if (track.splitRx <= 0 || !portOpen(this))
         return true;
@@ -246,10 +416,8 @@ void TForm1::releaseAfterReopen()
 
 void TForm1::showPttReleased()
 {
-    for (SpeedButton* b : {SpeedButton43, SpeedButton50}) {
-        b->setOn(false);
-        b->setFontColour(QColor());
-    }
+    for (SpeedButton* b : {SpeedButton43, SpeedButton50})
+        showPttLook(b, false);
     SpeedButton43->setText(QStringLiteral("PTT"));
     Label2->hide();
     Label2a->hide();
@@ -337,6 +505,7 @@ void TForm1::setupTransmitControls()
     bind(Label2a, &Label::clicked, &TForm1::SpeedButton50Click);
     bind(SpeedButton49, &SpeedButton::clicked, &TForm1::SpeedButton49Click);
     bind(MenuItem20, &QAction::triggered, &TForm1::MenuItem20Click);
+    bind(TotTimer, &QTimer::timeout, &TForm1::TotTimerTimer);
     bind(SpeedButton30, &SpeedButton::clicked, &TForm1::SpeedButton30Click);
     bind(SpeedButton35, &SpeedButton::clicked, &TForm1::SpeedButton35Click);
     bind(SpeedButton44, &SpeedButton::clicked, &TForm1::SpeedButton44Click);

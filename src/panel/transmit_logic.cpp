@@ -18,10 +18,6 @@ long long divideNearest(long long num, long long den)
     return q;
 }
 
-// Seconds typed into the time-out edit are never more than this; beyond it
-// the frame count would not fit an int at any poll rate anyway.
-constexpr long long MaxSeconds = 1000000000LL;
-
 bool allDigits(const QString& text)
 {
     if (text.isEmpty())
@@ -37,28 +33,20 @@ bool allDigits(const QString& text)
 std::uint32_t transmitDigitColour(bool darkTheme) { return darkTheme ? 0x3C3CFF : 0x0000FF; }
 std::uint32_t receiveDigitColour(bool darkTheme) { return darkTheme ? 0xD29F78 : 0x9E5A00; }
 
-int timeoutTicks(const QString& totText, int pollIntervalMs)
+qint64 timeoutMs(const QString& totText)
 {
-    const long long interval = pollIntervalMs > 0 ? pollIntervalMs : 1;
     long long seconds = DefaultTimeoutSeconds;
     if (allDigits(totText))
-        seconds = util::parseInt(totText, 0, MaxSeconds).value_or(MaxSeconds);
-    const long long ticks = divideNearest(seconds * 1000, interval);
-    return ticks > INT_MAX ? INT_MAX : int(ticks);
+        seconds = util::parseInt(totText, 0, MaxTimeoutSeconds).value_or(MaxTimeoutSeconds);
+    return seconds * 1000;
 }
 
-int secondsLeft(int ticks, int pollIntervalMs)
+int secondsLeft(qint64 msLeft)
 {
-    if (ticks <= 0 || pollIntervalMs <= 0)
+    if (msLeft <= 0)
         return 0;
-    return int(divideNearest((long long)ticks * pollIntervalMs, 1000));
-}
-
-TimeoutStep countDown(int ticks)
-{
-    if (ticks >= 1)
-        return {ticks - 1, false};
-    return {0, true};
+    const long long seconds = divideNearest(msLeft, 1000);
+    return seconds > INT_MAX ? INT_MAX : int(seconds);
 }
 
 std::optional<QByteArray> frequencyCommand(long long hz)

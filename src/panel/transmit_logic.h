@@ -1,6 +1,6 @@
 #pragma once
 // The decisions of the transmit block, without widgets: what one PTT or MOX
-// press writes, how many poll frames the time-out allows, how the TX and MX
+// press writes, how long the time-out allows, how the TX and MX
 // answers are shown, what the space key does and what the tuner buttons
 // write. transmit.cpp and the decoder read the controls, ask these and act.
 
@@ -28,28 +28,25 @@ inline constexpr int ReleaseRestoreWaitMs = 300;
 inline constexpr const char* ReleaseNotSentMessage =
     "The radio may still be transmitting: the transmitter could not be switched off "
     "because the COM port is not available.\r\nSwitch the transmitter off at the radio.";
+// Told when a window or action that takes the port is asked for while the
+// radio is keyed by this program or a release is owed.
+inline constexpr const char* TransmittingMessage =
+    "Release the transmitter first: CAT PTT or MOX is keyed.";
 inline constexpr int SplitToggleWaitMs = 100;
 inline constexpr int TunerSelectWaitMs = 100;
 
 // Seconds assumed when the time-out edit holds no whole number of seconds.
 inline constexpr int DefaultTimeoutSeconds = 60;
 
-// Poll frames the time-out allows for the text of the time-out edit:
-// seconds x 1000 / poll interval, to the nearest frame (halves to even).
-// Empty text, or text that is not a plain decimal number of seconds, counts
-// as 60 s. Very large values stop at the largest frame count an int holds.
-int timeoutTicks(const QString& totText, int pollIntervalMs);
+// The time-out for the text of the time-out edit, in milliseconds from the
+// moment of keying. Empty text, or text that is not a plain decimal number
+// of seconds, counts as 60 s. Very large values stop at MaxTimeoutSeconds.
+qint64 timeoutMs(const QString& totText);
+inline constexpr qint64 MaxTimeoutSeconds = 1000000000LL;
 
-// Seconds shown for the frames left: frames x interval / 1000, nearest.
-int secondsLeft(int ticks, int pollIntervalMs);
-
-// One frame of a running time-out: count down while frames are left,
-// otherwise stop at 0 and release.
-struct TimeoutStep {
-    int ticks = 0;
-    bool release = false;
-};
-TimeoutStep countDown(int ticks);
+// Seconds shown for the time left: milliseconds / 1000 to the nearest
+// second (halves to even); nothing left shows 0.
+int secondsLeft(qint64 msLeft);
 
 // "FA" + nine digits + ";" for 0 .. 999,999,999 Hz, else nothing.
 std::optional<QByteArray> frequencyCommand(long long hz);
@@ -68,7 +65,7 @@ struct Step {
 };
 struct PressPlan {
     QList<Step> steps;
-    bool armTimeout = false;   // a keying press sets the frame count anew
+    bool armTimeout = false;   // a keying press starts the time-out anew
     long long remember = 0;    // receive frequency to restore at release, 0 = none
 };
 

@@ -409,8 +409,9 @@ void TForm1::Timer_RozlaczenieTimer()
                                                       BCFluentSlider2, BCFluentSlider3, Label1, Label11, Label12})
         w->setEnabled(false);
     // 8.
-    TotTicksCat = 0;
-    TotTicksMox = 0;
+    TotDeadlineCat = TotDeadlineMox = 0;
+    TotLeftCat = TotLeftMox = 0;
+    TotTimer->stop();
     LastReply.clear();
     WorkFrame.clear();
     // 9.

@@ -1,6 +1,6 @@
 // The decoder's meter sections: the S-meter and its peak marker, the busy
 // indicator, the supply voltage, and while transmitting the PO, ALC and SWR
-// bars, the look of the two PTT buttons and the transmit time-out.
+// bars, and the look of the two PTT buttons.
 
 #include "app/tform1.h"
 
@@ -16,6 +16,7 @@
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/meter_tables.h"
+#include "radio/query_order.h"
 #include "widgets/speed_button.h"
 
 namespace {
@@ -31,32 +32,6 @@ void switchOn(QTimer* timer)
 void setBarValue(BarMeter* bar, long long v)
 {
     bar->setValue(int(std::clamp<long long>(v, INT_MIN, INT_MAX)));
-}
-
-void showPttOff(SpeedButton* button)
-{
-    button->setOn(false);
-    button->setFontColour(QColor());
-}
-
-void showPttOn(SpeedButton* button)
-{
-    button->setOn(true);
-    button->setFontColour(util::bgr(transmit::KeyedButtonColour));
-}
-
-// The radio stopped a transmission that this program keyed and the poll had
-// shown: nothing is left to release or to tune back.
-void noteShownOff(TForm1::PttRelease& track)
-{
-    if (track.keyed && track.shown)
-        track = {};
-}
-
-void noteShownOn(TForm1::PttRelease& track)
-{
-    if (track.keyed)
-        track.shown = true;
 }
 
 } // namespace
@@ -170,7 +145,12 @@ void TForm1::DecodeTransmitMeters()
     } catch (...) {
     }
 
-    // Transmit state (TX, with MX beside it).
+    // Transmit state (TX, with MX beside it). An answer to a query sent
+    // before this program's latest PTT write tells what the radio did
+    // before it: the buttons keep showing what was written until a later
+    // answer confirms or corrects it.
+    if (PttWrittenAfter > 0 && FrameQuery <= PttWrittenAfter)
+        return;
     const QByteArray tx = answerSlot(decode::SlotTX);
     const QByteArray mx = answerSlot(decode::SlotMX);
     switch (transmit::digitColourFor(tx, mx)) {
@@ -184,93 +164,79 @@ void TForm1::DecodeTransmitMeters()
         break;
     }
 
+    const qint64 now = polling::steadyMs();
     switch (transmit::catStateFor(tx, mx)) {
     case transmit::CatState::Receiving:
-        showPttOff(SpeedButton43);
+        paintPttLook(SpeedButton43, false);
         SpeedButton43->setText(QStringLiteral("PTT"));
         Label8->hide();
         Edit3->setEnabled(true);
         Label33->setText(QStringLiteral("CAT"));
         Label33->hide();
         Label2->hide();
-        noteShownOff(CatRelease);
+        notePttNotKeyed(SpeedButton43);
         break;
-    case transmit::CatState::CatKeyed: {
-        showPttOn(SpeedButton43);
+    case transmit::CatState::CatKeyed:
+        paintPttLook(SpeedButton43, true);
         Button7->setOn(false);
         Button8->setOn(true);
         Edit3->setEnabled(false);
         Label8->show();
         Label33->setText(QStringLiteral("CAT"));
         Label33->show();
-        noteShownOn(CatRelease);
-        const transmit::TimeoutStep step = transmit::countDown(TotTicksCat);
-        TotTicksCat = step.ticks;
-        if (step.release)
-            SpeedButton43Click();
-        else
-            Label2->setText(QString::number(transmit::secondsLeft(TotTicksCat, Listen->interval())));
+        // The time-out itself runs on the clock (TotTimer).
+        notePttShown(SpeedButton43);
+        Label2->setText(QString::number(transmit::secondsLeft(TotDeadlineCat - now)));
         Label2->show();
         break;
-    }
     case transmit::CatState::RadioKeyed:
-        showPttOff(SpeedButton43);
+        paintPttLook(SpeedButton43, false);
         Button7->setOn(false);
         Button8->setOn(true);
         Edit3->setEnabled(false);
         Label8->show();
         Label33->setText(QStringLiteral("TRX"));
         Label33->show();
-        TotTicksCat = 0;
         Label2->hide();
-        noteShownOff(CatRelease);
+        notePttNotKeyed(SpeedButton43);
+        TotDeadlineCat = 0;
         break;
     case transmit::CatState::RadioKeyedWithMox:
-        showPttOff(SpeedButton43);
+        paintPttLook(SpeedButton43, false);
         Button7->setOn(false);
         Button8->setOn(true);
         Edit3->setEnabled(false);
-        TotTicksCat = 0;
         Label2->hide();
-        noteShownOff(CatRelease);
+        notePttNotKeyed(SpeedButton43);
+        TotDeadlineCat = 0;
         break;
     case transmit::CatState::Unchanged:
         break;
     }
 
-    // MOX state: the answers are read again, a time-out press above may have
-    // let further frames through.
-    const QByteArray tx2 = answerSlot(decode::SlotTX);
-    const QByteArray mx2 = answerSlot(decode::SlotMX);
-    switch (transmit::moxStateFor(tx2, mx2)) {
+    switch (transmit::moxStateFor(tx, mx)) {
     case transmit::MoxState::Receiving:
-        showPttOff(SpeedButton50);
+        paintPttLook(SpeedButton50, false);
         SpeedButton50->setText(QStringLiteral("PTT"));
         Label8->hide();
         Edit3->setEnabled(true);
         Label33->setText(QStringLiteral("TRX"));
         Label33->hide();
         Label2a->hide();
-        noteShownOff(MoxRelease);
+        notePttNotKeyed(SpeedButton50);
         break;
-    case transmit::MoxState::MoxKeyed: {
-        showPttOn(SpeedButton50);
+    case transmit::MoxState::MoxKeyed:
+        paintPttLook(SpeedButton50, true);
         Button7->setOn(false);
         Button8->setOn(true);
         Edit3->setEnabled(false);
         Label8->show();
         Label33->setText(QStringLiteral("MOX"));
         Label33->show();
-        noteShownOn(MoxRelease);
-        const transmit::TimeoutStep step = transmit::countDown(TotTicksMox);
-        TotTicksMox = step.ticks;
-        if (step.release)
-            SpeedButton50Click();
-        else
-            Label2a->setText(QString::number(transmit::secondsLeft(TotTicksMox, Listen->interval())));
+        notePttShown(SpeedButton50);
+        Label2a->setText(QString::number(transmit::secondsLeft(TotDeadlineMox - now)));
         Label2a->show();
         break;
-    }
     case transmit::MoxState::Unchanged:
         break;
     }

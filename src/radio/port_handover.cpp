@@ -20,6 +20,8 @@ PortHandOver::PortHandOver(Options options) : m_options(options)
 {
     if (g_current || !Form1 || Form1->closing() || delaysAborted())
         return;
+    if (!m_options.whileTransmitting && Form1->transmitterBusy())
+        return;
     m_form = Form1;
     m_formAlive = Form1->RadioLifeToken;
     m_held = true;
@@ -100,6 +102,8 @@ void PortHandOver::giveBack()
     if (m_formAlive.expired())
         return;
     m_form->RxParsingEnabled = 1;
+    // A time-out that ran out meanwhile releases before anything else.
+    m_form->TotTimerTimer();
     // A lease taken inside a panel handler's wait must not start the poll
     // under that handler: its own pause gives the poll back when it ends.
     panel::resumePoll(m_form);

@@ -2,7 +2,11 @@
 // Taking the port from the poll for a dialogue of one's own, and giving it
 // back. A PortHandOver is a lease: while one is held nothing else restarts
 // the poll or writes to the port, a second lease is refused, and the port
-// is given back exactly once, on every path out of the owner's code.
+// is given back exactly once, on every path out of the owner's code. No
+// lease starts while this program keys the transmitter or owes its release
+// (the owner's opener tells the user, see TForm1::transmitterBusy); a
+// time-out that passes during a lease releases at its give-back, before
+// the poll resumes.
 //
 //     PortHandOver lease;                 // stops the poll, drains the line
 //     if (!lease.held()) return;          // someone else has the port
@@ -36,6 +40,9 @@ public:
         // the owner's reply; the extra draining ends after maxDrainMs.
         int quietMs = 50;
         int maxDrainMs = 1500;
+        // A short exchange the user types or the connection test makes may
+        // run while the radio transmits; the time-out waits for its end.
+        bool whileTransmitting = false;
     };
 
     PortHandOver();
@@ -44,8 +51,8 @@ public:
     PortHandOver(const PortHandOver&) = delete;
     PortHandOver& operator=(const PortHandOver&) = delete;
 
-    // False when the lease was refused (another one is held, or the program
-    // is closing); nothing was changed then.
+    // False when the lease was refused (another one is held, the radio is
+    // keyed, or the program is closing); nothing was changed then.
     bool held() const { return m_held; }
     // False once the wait inside the take was cut short by the program's
     // close; the owner should stop at once.

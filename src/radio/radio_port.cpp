@@ -1,5 +1,7 @@
 #include "radio/radio_port.h"
 
+#include "platform/termination_signals.h"
+
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QSerialPort>
@@ -77,7 +79,28 @@ bool RadioPort::open()
     m_sinceCommand = m_lastAnswer = 0;
     m_watch = new QSocketNotifier(m_port->handle(), QSocketNotifier::Read, this);
     connect(m_watch, &QSocketNotifier::activated, this, &RadioPort::onArrival);
+    registerFinalWrite();
     return true;
+}
+
+void RadioPort::setFinalWrite(const char* bytes)
+{
+    if (bytes == m_finalWrite)
+        return;
+    m_finalWrite = bytes;
+    registerFinalWrite();
+}
+
+void RadioPort::registerFinalWrite()
+{
+    const bool open = m_port->isOpen() && m_watch;
+    if (open && m_finalWrite) {
+        platform::TerminationSignals::setFinalWrite(int(m_port->handle()), m_finalWrite);
+        m_finalRegistered = true;
+    } else if (m_finalRegistered) {
+        platform::TerminationSignals::setFinalWrite(-1, nullptr);
+        m_finalRegistered = false;
+    }
 }
 
 bool RadioPort::isOpen() const { return m_port->isOpen(); }
@@ -308,6 +331,8 @@ void RadioPort::endOpening()
         m_watch->deleteLater();
         m_watch = nullptr;
     }
+    // The descriptor is about to go; nothing may be written to it later.
+    registerFinalWrite();
     m_inbox.clear();
     m_answerOpen = false;
     m_sinceCommand = m_lastAnswer = 0;

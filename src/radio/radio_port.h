@@ -57,6 +57,12 @@ public:
     static constexpr int AnswerGatherMaxMs = 100;
     static constexpr int WatchAgainMs = 250;
 
+    // What must reach the radio even when the program is ended at once (a
+    // second termination signal): the release of a keyed transmitter.
+    // `bytes` must live for the whole run (a literal); nullptr for nothing.
+    // Kept for later openings of this port.
+    void setFinalWrite(const char* bytes);
+
     QSerialPort* serial() const { return m_port; }
     // How long the previous command's answer takes on the line at the
     // current rate, plus the radio's moment to start answering.
@@ -84,7 +90,11 @@ private:
     void endOpening();
     void quietSerialWatch();
 
+    void registerFinalWrite();
+
     QSerialPort* m_port = nullptr;
+    const char* m_finalWrite = nullptr;
+    bool m_finalRegistered = false;
     QString m_device;
     qint32 m_baud = 19200;
     QString m_error;

@@ -338,7 +338,9 @@ void TForm8::SpeedButton8Click()
     m_sending = true;
     struct Reset { bool& flag; ~Reset() { flag = false; } } reset{m_sending};
 
-    PortHandOver lease;
+    PortHandOver::Options options;
+    options.whileTransmitting = true;
+    PortHandOver lease(options);
     if (!lease.ready())
         return;
     Memo1->clear();
@@ -369,7 +371,9 @@ void TForm8::Timer_test_RSTimer()
         }
     } finish{this};
 
-    PortHandOver lease;
+    PortHandOver::Options options;
+    options.whileTransmitting = true;
+    PortHandOver lease(options);
     if (!lease.ready())
         return;
     Label64->hide();

@@ -421,6 +421,7 @@ void TForm13::B_StartClick()
         m_keyed = true;
         f->CatRelease.keyed = true;
         f->CatRelease.shown = false;
+        f->syncFinalRelease();
         if (!sweepStep(run, "TX1;", 100) || !sweepStep(run, "RM6;", 75))
             return;
         QByteArray meter = f->Comport2a->readAllBuffered();
@@ -435,6 +436,7 @@ void TForm13::B_StartClick()
             return;
         m_keyed = false;
         f->CatRelease.keyed = false;
+        f->syncFinalRelease();
         if (!DelayWithMessages(200, ToolPumpMs) || !sweepGoesOn(run))
             return;
         SWR_progress->setValue(i);
@@ -467,6 +469,8 @@ void TForm1::Label83Click()
         dialogs::showMessage(QLatin1String(TForm13::NotConnectedMessage), this);
         return;
     }
+    if (transmitterBusy(this))
+        return;
     TForm13* sweep = formOnDemand(Form13);
     if (!sweep)
         return;

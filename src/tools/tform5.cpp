@@ -953,6 +953,8 @@ void TForm1::SpeedButton42Click()
 {
     if (!Comport2a || !Comport2a->isOpen() || !Memory_progress->isHidden())
         return;
+    if ((!Form5 || !Form5->isVisible()) && transmitterBusy(this))
+        return;
     if (TForm5* menu = formOnDemand(Form5))
         menu->openWithPort();
 }

@@ -342,7 +342,12 @@ void TForm1::setupEqualizer()
 
 void TForm1::SpeedButton54Click()
 {
-    if ((Form9 && (Form9->isVisible() || Form9->busy())) || closing() || !formOnDemand(Form9))
+    if ((Form9 && (Form9->isVisible() || Form9->busy())) || closing())
+        return;
+    // Offline the window only shows presets; with the port open it takes it.
+    if (panel::portOpen(this) && transmitterBusy(this))
+        return;
+    if (!formOnDemand(Form9))
         return;
     Form9->layoutForOpening(Scaled);
     SpeedButton54->setOn(true);

@@ -18,10 +18,13 @@ void openToolWindow(TForm1* form, PortToolWindow* window)
 {
     if (!window || window->isVisible() || form->closing())
         return;
+    const bool portOpen = form->Comport2a && form->Comport2a->isOpen();
+    if (portOpen && form->transmitterBusy(form))
+        return;
     DialogZoom(window);
     // Someone else holding the port (or the program closing) keeps the
     // window shut: it would write into another dialogue.
-    if (form->Comport2a && form->Comport2a->isOpen() && !window->takePort())
+    if (portOpen && !window->takePort())
         return;
     window->exec();
 }

@@ -189,13 +189,17 @@ void TForm8::answerDatagram(const QNetworkDatagram& datagram)
         pressModeButton(f, command.mode->button);
         reply(QByteArray("MD1") + udpbridge::modeCode(*command.mode) + ';');
         return;
-    case Verb::Ptt:
+    case Verb::Ptt: {
         if (!mayAct)
             return;
-        if (f->SpeedButton43->isOn() != command.keyed)
-            f->SpeedButton43Click();
-        reply(command.keyed ? "TX1;" : "TX0;");
+        // The answer is the state the button shows after the press: what
+        // was written, never an echo of a request that was not carried out.
+        const QPointer<TForm1> form(f);
+        const bool keyed = f->requestCatPtt(command.keyed);
+        if (form)
+            reply(keyed ? "TX1;" : "TX0;");
         return;
+    }
     case Verb::WriteFrequency: {
         if (!mayAct)
             return;

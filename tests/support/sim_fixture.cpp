@@ -28,12 +28,17 @@ SimFixture::~SimFixture()
 
 void SimFixture::startProgram(const QString& extraIni)
 {
+    writeProgramSettings(extraIni);
+    start();
+}
+
+void SimFixture::writeProgramSettings(const QString& extraIni)
+{
     // The simulator's CAT RATE is 38400 unless a test chooses another.
     QString ini = QStringLiteral("[General]\nLast%20Com%20Port=") + m_link + QStringLiteral("\n") + extraIni;
     if (!extraIni.contains(QLatin1String("Last%20BaudRate")))
         ini += QStringLiteral("Last%20BaudRate=br_38400\n");
     writeSettingsFile(ini);
-    start();
 }
 
 bool SimFixture::connectAndIdentify(int timeoutMs)

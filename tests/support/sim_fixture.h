@@ -24,6 +24,10 @@ public:
     // Starts the program with the simulator's port chosen (extra settings
     // lines may be given as INI text, e.g. "Last%20BaudRate=br_38400\n").
     void startProgram(const QString& extraIni = QString());
+    // Only the settings startProgram writes: for the program run as a
+    // process of its own, which finds this fixture's folder and port in the
+    // environment it inherits.
+    void writeProgramSettings(const QString& extraIni = QString());
     // Presses Connect and waits until the radio has named itself, the first
     // poll answer has been decoded and the connection-type test has run.
     // Returns false when the radio was not identified in time.
