@@ -121,6 +121,37 @@ private slots:
         }
     }
 
+    // A line the reader would refuse goes into the file with blanks in
+    // place of what it cannot keep, so that every file written opens.
+    void writerKeepsOnlyWhatTheReaderTakes()
+    {
+        const QString stored = testRecord("012", "145500000", '4', '1', '0', "TWELVE", "000", "008", "_1;");
+        QStringList lines = emptyModel();
+        lines[11] = stored;
+        QStringList written = lines;
+        const auto spoil = [&](int channel, int at, QChar c) {
+            lines[channel - 1] = stored.left(at) + c + stored.mid(at + 1);
+            written[channel - 1] = stored.left(at) + QLatin1Char(' ') + stored.mid(at + 1);
+        };
+        spoil(20, 30, QChar(0x01));
+        spoil(21, 31, QChar(0x85));
+        spoil(22, 10, QChar(0x7F));
+        spoil(23, 32, QLatin1Char(';'));
+        spoil(24, 33, QChar(0x0100));
+        lines[39] = QString();
+        written[39] = memrec::EmptyRecord;
+        lines[49] = stored.left(30) + QChar(0x00E9) + stored.mid(31); // Latin-1 is kept
+        written[49] = lines[49];
+
+        QList<int> changed;
+        const QByteArray bytes = memfile::encodeMemoryFile(lines, &changed);
+        QCOMPARE(changed, (QList<int>{20, 21, 22, 23, 24, 40}));
+        QCOMPARE(bytes, fileOf(written));
+        const memfile::Loaded loaded = memfile::decodeMemoryFile(bytes);
+        QCOMPARE(loaded.error, QString());
+        QCOMPARE(loaded.lines, written);
+    }
+
     void xmlImport_data()
     {
         QTest::addColumn<XmlChannel>("channel");
@@ -152,6 +183,10 @@ private slots:
         badTone.tone = QStringLiteral("50");
         badTone.mode = QStringLiteral("AM-N");
         badTone.offset = QStringLiteral("Odd");
+        XmlChannel noTone = part;
+        noTone.tone = QString();
+        QTest::newRow("empty tone: the first, and listed")
+            << noTone << testRecord("001", "145500000", '4', '1', '2', "Repeater", "000", "000", ";") << true;
         QTest::newRow("tone out of range, unknown shift")
             << badTone << testRecord("001", "145500000", 'D', '1', '0', "Repeater", "000", "000", ";") << true;
     }
@@ -225,8 +260,10 @@ private slots:
         QStringList lines = emptyModel();
         lines[11] = testRecord("012", "145500000", '4', '1', '0', "", "000", "008", "_1;");
         setModel(lines);
-        fx->recorder.fileAnswers << path("one.M9A");
+        // Typed without an extension, the name gets the one the open dialog shows.
+        fx->recorder.fileAnswers << path("one");
         Form1->SpeedButton51a->click();
+        QVERIFY(!QFile::exists(path("one")));
         QFile file(path("one.M9A"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), fileOf(lines));
@@ -240,6 +277,25 @@ private slots:
         QCOMPARE(memview::nameItem(Form1, 11)->text(), QString());
         QVERIFY(Form1->SpeedButton53a->isEnabled());
         QCOMPARE(fx->recorder.shown, QStringList());
+    }
+
+    void aLineTheReaderRefusesIsSavedWithBlanks()
+    {
+        QStringList lines = emptyModel();
+        lines[30] = testRecord("031", "145500000", '4', '0', '0', "AB", "000", "000", "_0;");
+        QStringList blanked = lines;
+        lines[30][29] = QChar(0x01);
+        blanked[30][29] = QLatin1Char(' ');
+        setModel(lines);
+        fx->recorder.fileAnswers << path("noisy.M9A");
+        Form1->SpeedButton51Click();
+        QCOMPARE(fx->recorder.shown, QStringList{"Channel 31 held characters a memory file cannot keep; they "
+                                                 "were saved as blanks."});
+        setModel(emptyModel());
+        fx->recorder.fileAnswers << path("noisy.M9A");
+        Form1->SpeedButton52Click();
+        QCOMPARE(model(), blanked);
+        QCOMPARE(fx->recorder.shown.size(), 1);
     }
 
     void nothingToSaveWritesNoFile()
@@ -298,6 +354,20 @@ private slots:
         QCOMPARE(model()[0], testRecord("001", "145500000", '4', '1', '2', "Repeater", "000", "008", ";"));
         QCOMPARE(memview::nameItem(Form1, 1)->text(), QStringLiteral("Repeater    "));
         QVERIFY(Form1->SpeedButton53a->isEnabled());
+        QCOMPARE(fx->recorder.shown.size(), 1);
+
+        // One channel replaced is one channel in the notice.
+        XmlChannel odd;
+        odd.mode = QStringLiteral("DV");
+        QVERIFY(xml.open(QIODevice::WriteOnly));
+        xml.write(xmlDocument(odd));
+        xml.close();
+        fx->recorder.fileAnswers << path("list.xml");
+        fx->recorder.filterAnswers << QStringLiteral("Win4Yaesu Memory (*.xml)");
+        Form1->SpeedButton52Click();
+        QCOMPARE(fx->recorder.shown.mid(1), QStringList{"Channel 1 held values the radio cannot take; it was "
+                                                        "imported with blanks, default values or as an empty "
+                                                        "channel."});
     }
 
     void loadDoesNothingWhileATransferRuns()

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "app/forms.h"
@@ -256,6 +257,65 @@ private slots:
         QVERIFY(pollBack());
     }
 
+    void readAllAsksANoisyChannelAgain_data()
+    {
+        QTest::addColumn<int>("times");
+        QTest::addColumn<char>("noise");
+        QTest::newRow("noise once: asked again, read whole") << 1 << '\x01';
+        QTest::newRow("noise twice: kept with a blank, and said") << 2 << '\x85';
+    }
+    void readAllAsksANoisyChannelAgain()
+    {
+        QFETCH(int, times);
+        QFETCH(char, noise);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            for (int c = 1; c <= 6; ++c) {
+                radiosim::Channel ch;
+                ch.frequency = 145500000 + 25000 * c;
+                ch.name = "RPT " + QByteArray::number(c);
+                s.storeChannel(c, ch);
+                s.setChannelSkipped(c, false);
+            }
+        });
+        QStringList clean(100, memrec::EmptyRecord);
+        for (int c = 1; c <= 6; ++c)
+            clean[c - 1] = testRecord(memrec::channelText(c).toLatin1().constData(),
+                                      QByteArray::number(145500000 + 25000 * c).constData(), '4', '0', '0',
+                                      ("RPT " + QByteArray::number(c)).constData(), "000", "000", "_0;");
+        quietPoll();
+        // Line noise on channel 5's name, in the answer and (twice) in the one asked for again.
+        FaultRule rule{"MT0", 5, FaultRule::Action::Noise, 0, times};
+        rule.noiseAt = 30;
+        rule.noiseByte = noise;
+        fx->radio.addFaultRule(rule);
+        Form1->SpeedButton32Click();
+
+        QStringList expected = clean;
+        if (times == 2)
+            expected[4][30] = QLatin1Char(' ');
+        QCOMPARE(model(), expected);
+        QCOMPARE(commands().count("MT005;"), 2);
+        QCOMPARE(commands().count("MT004;"), 1);
+        QCOMPARE(fx->recorder.shown,
+                 times == 2 ? QStringList{"The radio's answers for channel 5 held characters that are not printable "
+                                          "text, also when asked again; they are shown as blanks."}
+                            : QStringList());
+
+        // What was read comes back whole from its file.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("read.M9A"));
+        fx->recorder.fileAnswers = {file};
+        Form1->SpeedButton51Click();
+        setModel(markedModel());
+        fx->recorder.fileAnswers = {file};
+        Form1->SpeedButton52Click();
+        QCOMPARE(model(), expected);
+        QCOMPARE(fx->recorder.shown.size(), times == 2 ? 1 : 0);
+        Form1->SpeedButton53a->setEnabled(false);
+        QVERIFY(pollBack());
+    }
+
     void saveSelectedWritesTheChannelThenItsTonesAndSkipBit()
     {
         fx->radio.withState([](radiosim::RadioState& s) {
@@ -434,9 +494,8 @@ private slots:
         QCOMPARE(anyFrame, usb);
         QVERIFY(everySpwAfterItsSpr(log));
         QCOMPARE(fx->recorder.shown.size(), 1);
-        QVERIFY2(fx->recorder.shown[0].contains(QLatin1String("refused channels 13"))
-                     && fx->recorder.shown[0].contains(QLatin1String("Channels 12 were not sent")),
-                 qPrintable(fx->recorder.shown[0]));
+        QCOMPARE(fx->recorder.shown[0], QStringLiteral("The radio refused channel 13.\nChannel 12 was not sent: its "
+                                                       "record is not valid."));
         QCOMPARE(model(), lines);
         QVERIFY(!Form1->SpeedButton53a->isEnabled());
         QVERIFY(Form1->Memory_progress->isHidden());
@@ -446,12 +505,18 @@ private slots:
     void deleteClearsTheInUseBitOnlyThenEmptiesTheChannel_data()
     {
         QTest::addColumn<bool>("refused");
-        QTest::newRow("cleared") << false;
-        QTest::newRow("radio-memory read refused: name and record kept") << true;
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("cleared") << false << false;
+        QTest::newRow("radio-memory read refused: name and record kept") << true << false;
+        QTest::newRow("cut: cleared, the channel on the clipboard") << false << true;
+        QTest::newRow("cut refused: the clipboard as it was") << true << true;
     }
     void deleteClearsTheInUseBitOnlyThenEmptiesTheChannel()
     {
         QFETCH(bool, refused);
+        QFETCH(bool, cut);
+        Form1->ChannelClipData = memrec::EmptyRecord;
+        Form1->ChannelClipName = QStringLiteral("before");
         fx->radio.withState([](radiosim::RadioState& s) {
             s.storeChannel(42, radiosim::Channel{});
             s.memoryImage[0x322E] = char(0xFF);
@@ -464,7 +529,13 @@ private slots:
             fx->radio.addFaultRule({"SPR", 1, FaultRule::Action::Refuse, 0, 1});
         selectChannel(42);
         const QString name = itemOf(42)->text();
-        Form1->MenuItem15Click();
+        if (cut)
+            Form1->MenuItem17Click();
+        else
+            Form1->MenuItem15Click();
+        const bool cutDone = cut && !refused;
+        QCOMPARE(Form1->ChannelClipData, cutDone ? lines[41] : memrec::EmptyRecord);
+        QCOMPARE(Form1->ChannelClipName, cutDone ? name : QStringLiteral("before"));
 
         const radiosim::RadioState s = fx->radio.state();
         if (refused) {
@@ -512,8 +583,19 @@ class TestMemoryTransferEnds : public QObject
     Q_OBJECT
 
 private slots:
+    void saveAllStopsAtThePulledCable_data()
+    {
+        QTest::addColumn<FaultRule>("rule");
+        QTest::addColumn<int>("channel");
+        QTest::newRow("at the 2nd channel's DCS command") << FaultRule{"CN01", 2, FaultRule::Action::PullCable, 0, 1}
+                                                           << 2;
+        QTest::newRow("at the 3rd channel's skip-flag write") << FaultRule{"SPW", 3, FaultRule::Action::PullCable, 0, 1}
+                                                              << 3;
+    }
     void saveAllStopsAtThePulledCable()
     {
+        QFETCH(FaultRule, rule);
+        QFETCH(int, channel);
         SimFixture fx;
         fx.startProgram();
         QVERIFY(fx.connectAndIdentify());
@@ -527,16 +609,24 @@ private slots:
         Form1->Listen->stop();
         QTest::qWait(300);
         fx.radio.clearLog();
-        fx.radio.addFaultRule({"SPW", 3, FaultRule::Action::PullCable, 0, 1});
+        fx.radio.addFaultRule(rule);
         Form1->SpeedButton53Click();
+        // The channels before it are whole; its own command went in, its
+        // skip flag did not.
         const radiosim::RadioState s = fx.radio.state();
-        QVERIFY(s.channelInUse(1) && s.channelInUse(2) && s.channelInUse(3) && !s.channelInUse(4));
-        QVERIFY(s.channelSkipped(1) && s.channelSkipped(2) && !s.channelSkipped(3));
+        for (int c = 1; c <= 4; ++c) {
+            QCOMPARE(s.channelInUse(c), c <= channel);
+            QCOMPARE(s.channelSkipped(c), c < channel);
+        }
         const QList<QByteArray> log = fx.radio.loggedCommands();
         QVERIFY(everySpwAfterItsSpr(log));
-        QVERIFY(log.last().startsWith("SPW"));
+        QVERIFY(log.last().startsWith(rule.prefix));
         QCOMPARE(fx.recorder.shown.size(), 1);
-        QVERIFY(fx.recorder.shown[0].contains(QLatin1String("channel 3:")));
+        QVERIFY2(fx.recorder.shown[0].contains(QStringLiteral("stopped at channel %1:").arg(channel))
+                     && fx.recorder.shown[0].contains(
+                         QStringLiteral("Channel %1 may be incomplete on the radio and should be saved again.")
+                             .arg(channel)),
+                 qPrintable(fx.recorder.shown[0]));
         QVERIFY(Form1->SpeedButton53a->isEnabled());
         QVERIFY(Form1->Memory_progress->isHidden());
         QCOMPARE(model(), lines);

@@ -366,6 +366,16 @@ private slots:
         QVERIFY(Form1->SpeedButton39->isOn());
         QVERIFY(!Form1->Panel32->isHidden());
         Form1->Memory_progress->hide();
+
+        // Cut without a radio deletes nothing, so it cuts nothing.
+        const QString held = numbered(9);
+        Form1->ChannelClipData = held;
+        Form1->ChannelClipName = QStringLiteral("CH 9");
+        clickChannel(3);
+        Form1->SpeedButton51a4->click();
+        QCOMPARE(model(), before);
+        QCOMPARE(Form1->ChannelClipData, held);
+        QCOMPARE(Form1->ChannelClipName, QStringLiteral("CH 9"));
     }
 
     void nameEditTakesNoSemicolon()
@@ -418,6 +428,9 @@ private slots:
         setViewOn(true);
         QVERIFY(Form1->SpeedButton31->isOn());
         QCOMPARE(place(), (memrec::PanelPlace{302, 145}));
+        QCOMPARE(Form1->SpeedButton51a->toolTip(), QStringLiteral("Save all memory channels to file"));
+        QCOMPARE(Form1->SpeedButton52a->toolTip(), QStringLiteral("Read all memory channels from a file"));
+        QCOMPARE(Form1->SpeedButton53a->toolTip(), QStringLiteral("Save all memory channels to radio"));
         QVERIFY(!Form1->Panel30->isHidden() && !Form1->Panel32->isHidden() && Form1->Panel34->isHidden());
         QVERIFY(Form1->Panel11->isHidden());
         QVERIFY(Form1->SpeedButton32->isEnabled() && !Form1->SpeedButton32->isHidden());

@@ -506,6 +506,19 @@ void TestSim::receiverSchedules()
     }
     QVERIFY2(busy > 20 && busy < 100, qPrintable(QString::number(busy)));
     QVERIFY(readings.size() > 10);
+
+    // On the air the receiver hears neither the band nor the schedule's station.
+    for (RadioState* r : {&s, &a}) {
+        for (const auto key : {&RadioState::catTx, &RadioState::mox, &RadioState::radioTx}) {
+            r->*key = true;
+            for (qint64 ms = 0; ms < 30000; ms += 250) {
+                QCOMPARE(run(*r, "BY;", ms), std::optional<QByteArray>("BY00;"));
+                QCOMPARE(run(*r, "SM0;", ms), std::optional<QByteArray>("SM0000;"));
+                QCOMPARE(run(*r, "RI8;", ms), std::optional<QByteArray>("RI80;"));
+            }
+            r->*key = false;
+        }
+    }
 }
 
 void TestSim::tunerTuningEnds()
@@ -731,6 +744,9 @@ void TestSim::faultRules_data()
                                               << QByteArray("?;FA014074000;ID0670;");
     QTest::newRow("any prefix") << FaultRule{"", 3, A::Refuse, 0, 2} << QByteArray("PS;ID;FA;MD0;ID;")
                                 << QByteArray("PS1;ID0670;?;?;ID0670;");
+    QTest::newRow("noise in the 2nd MT's name") << FaultRule{"MT0", 2, A::Noise, 0, 1, 30, '\x85'} << mt + "ID;"
+                                               << mt1 + "MT002145600000+0000004120020RE\x85" "EATER    ;" + mt3
+                                                      + "ID0670;";
     QTest::newRow("other prefixes untouched") << FaultRule{"SPW", 1, A::Drop, 0, 0} << mt + "ID;"
                                               << mt1 + "MT002145600000+0000004120020REPEATER    ;" + mt3
                                                      + "ID0670;";

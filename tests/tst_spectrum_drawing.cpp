@@ -5,9 +5,11 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 #include <limits>
 
 #include "audio/spectrum_drawing.h"
+#include "platform/hann_fft.h"
 
 using namespace spectrum;
 
@@ -187,6 +189,52 @@ private slots:
         s[300] = 0.2f;
         s[400] = 0.2f;
         QCOMPARE(spectrum::peakSearch(s), 300);
+    }
+
+    // Tones as the capture sees them (22,050 Hz, Hann-windowed 8192-point
+    // transform), over a faint noise floor or none, the curve smoothed as
+    // drawn.
+    void peakSearchOfTones_data()
+    {
+        QTest::addColumn<QList<double>>("tones");
+        QTest::addColumn<double>("noise");
+        QTest::addColumn<int>("smoothing");
+        QTest::addColumn<QString>("found");
+        const QList<double> low{200.0};
+        QTest::newRow("200 Hz alone") << low << 0.0 << 5 << QString();
+        QTest::newRow("200 Hz alone, unsmoothed") << low << 0.0 << 0 << QString();
+        QTest::newRow("200 Hz alone, smoothed over 21 bins") << low << 0.0 << 20 << QString();
+        QTest::newRow("200 Hz over a floor at -100 dB") << low << 1e-5 << 5 << QString();
+        QTest::newRow("270 Hz: its main lobe reaches the range") << QList<double>{270.0} << 0.0 << 5 << QString();
+        QTest::newRow("280 Hz, just inside") << QList<double>{280.0} << 0.0 << 5 << QStringLiteral("280");
+        QTest::newRow("1500 Hz") << QList<double>{1500.0} << 0.0 << 5 << QStringLiteral("1500");
+        QTest::newRow("1500 Hz over a floor at -100 dB") << QList<double>{1500.0} << 1e-5 << 5
+                                                         << QStringLiteral("1500");
+        QTest::newRow("1500 Hz beside a stronger 200 Hz") << QList<double>{200.0, 1500.0} << 0.0 << 5
+                                                          << QStringLiteral("1500");
+    }
+    void peakSearchOfTones()
+    {
+        QFETCH(QList<double>, tones);
+        QFETCH(double, noise);
+        QFETCH(int, smoothing);
+        QFETCH(QString, found);
+        HannFft fft;
+        HannFft::Work work;
+        std::mt19937 random(7);
+        std::normal_distribution<double> floor(0.0, 1.0);
+        for (int i = 0; i < HannFft::Size; ++i) {
+            double v = noise * floor(random);
+            for (qsizetype k = 0; k < tones.size(); ++k)
+                v += (k == 0 ? 0.4 : 0.1) * std::sin(2.0 * M_PI * tones[k] * i / 22050.0);
+            work.samples()[i] = float(v);
+        }
+        Frame frame{};
+        fft.magnitudes(work, frame.data());
+        Bins s{};
+        smooth(frame, smoothing, s);
+        const int peak = spectrum::peakSearch(s);
+        QCOMPARE(peak < 0 ? QString() : QString::asprintf("%.0f", binFrequency(peak)), found);
     }
 
     void markerRanges_data()

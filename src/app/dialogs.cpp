@@ -88,14 +88,18 @@ QString getSaveFileName(QWidget* parent, const QString& title, const QString& fi
     return QFileDialog::getSaveFileName(parent, title, fileName, filter);
 }
 
+QString withExtension(const QString& path, const QString& extension)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + extension : path;
+}
+
 void savePictureAs(QWidget* parent, const QImage& picture, const QString& fileName)
 {
     QString path = getSaveFileName(parent, QStringLiteral("Save file"), fileName,
                                    QStringLiteral("Picture (*.JPG *.jpg)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".jpg");
+    path = withExtension(path, QStringLiteral(".jpg"));
     QSaveFile file(path);
     QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
     if (file.open(QIODevice::WriteOnly) && writer.write(picture) && file.commit())

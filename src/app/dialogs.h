@@ -26,6 +26,9 @@ bool askYesNo(const QString& text, QWidget* parent = nullptr, const QString& tit
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
                         QString* selectedFilter = nullptr);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter);
+// A saved file's path with `extension` (".M9A") added when the name was
+// typed without one, so that the open dialog's filter shows the file.
+QString withExtension(const QString& path, const QString& extension);
 // Asks where to save a picture (fileName is the name offered, the filter
 // offers JPG) and writes it there in the format its suffix names, ".jpg"
 // added when none is typed. The file is written aside and moved into place

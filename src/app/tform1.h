@@ -805,7 +805,10 @@ public:
     void SpeedButton32Click();   // "Read all"
     void SpeedButton34Click();   // "Save selected"; also run by Paste
     void SpeedButton53Click();   // "Save to Trx": every stored line of the model
-    void MenuItem15Click();      // "Delete"; also run by Cut
+    void MenuItem15Click();      // "Delete"
+    // Delete's work; true when the channel was emptied (Cut keeps what it
+    // copied only then).
+    bool deleteFocusedChannel();
     // Read all's wait for each channel's answers, by the checked baud item.
     int ReplyWaitMs = 110;
     // Memory files and the XML import (src/memory/memory_files.cpp).

@@ -195,6 +195,10 @@ int peakSearch(const Bins& s)
             peakIndex = i;
         }
     }
+    // A maximum no larger than the bin below it is no peak: it is the
+    // falling skirt of a tone below the range, seen at the range's edge.
+    if (peakIndex >= 0 && peak <= s[std::size_t(peakIndex - 1)])
+        return -1;
     return peakIndex;
 }
 

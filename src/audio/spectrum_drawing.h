@@ -54,7 +54,8 @@ void smooth(const Frame& frame, int width, Bins& out);
 // window 195. The first of equal maxima wins; -1 when none is above average.
 int toneSearch(const Frame& frame, int divisor);
 // The strongest bin of 102..2047 above the average (divided by 2048) of
-// those bins; -1 when none.
+// those bins; -1 when none, or when that bin is no larger than the one
+// below it (no peak of its own).
 int peakSearch(const Bins& smoothed);
 
 // The level range (dB) between two frequencies: the largest over the

@@ -3,6 +3,8 @@
 #include "memory/memory_record.h"
 #include "panel/tone_tables.h"
 
+#include <algorithm>
+
 namespace chanxfer {
 
 namespace {
@@ -11,6 +13,8 @@ constexpr int ChannelAnswerLength = 41; // "MT" ccc, 35 characters, ";"
 constexpr int ToneAnswerLength = 16;    // "CN01ddd;CN00ccc;"
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isPrintable(char c) { return memrec::isPrintableAscii(QLatin1Char(c)); }
 
 int threeDigits(const QByteArray& text, int at)
 {
@@ -51,6 +55,18 @@ Answer judgeToneAnswer(const QByteArray& received)
     if (threeDigits(received, 4) >= tones::DcsCount || threeDigits(received, 12) >= tones::CtcssCount)
         return Answer::Wrong;
     return Answer::Whole;
+}
+
+bool holdsNoise(const QByteArray& channelAnswer)
+{
+    return !std::all_of(channelAnswer.cbegin(), channelAnswer.cend(), isPrintable);
+}
+
+QByteArray withoutNoise(const QByteArray& channelAnswer)
+{
+    QByteArray out = channelAnswer;
+    std::replace_if(out.begin(), out.end(), [](char c) { return !isPrintable(c); }, ' ');
+    return out;
 }
 
 bool channelAnswerArriving(const QByteArray& received, int channel)

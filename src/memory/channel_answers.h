@@ -17,6 +17,12 @@ Answer judgeChannelAnswer(const QByteArray& received, int channel);
 // 000..049 + ";".
 Answer judgeToneAnswer(const QByteArray& received);
 
+// Whether a whole channel answer holds a byte outside printable ASCII
+// (line noise, as the radio's fields are all printable), and the answer
+// with each such byte made a blank.
+bool holdsNoise(const QByteArray& channelAnswer);
+QByteArray withoutNoise(const QByteArray& channelAnswer);
+
 // Whether a still-arriving answer (of either kind) is worth reading on.
 bool channelAnswerArriving(const QByteArray& received, int channel);
 bool toneAnswerArriving(const QByteArray& received);

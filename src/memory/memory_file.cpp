@@ -12,10 +12,10 @@ namespace memfile {
 
 namespace {
 
-bool isControl(QChar c)
+bool isFileCharacter(QChar c)
 {
     const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+    return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
 }
 
 // The lines of a text, each ended by CRLF, LF or CR; a last line without
@@ -81,20 +81,17 @@ QString importChannel(int channel, const std::array<QString, 6>& field, bool& ad
 
     QString label = field[4];
     for (QChar& c : label)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == QLatin1Char(';')) {
+        if (!memrec::isPrintableAscii(c) || c == QLatin1Char(';')) {
             c = QLatin1Char(' ');
             adjusted = true;
         }
 
-    int tone = 0;
-    const QString toneText = field[5].trimmed();
-    if (!toneText.isEmpty()) {
-        bool ok = false;
-        tone = toneText.toInt(&ok);
-        if (!ok || tone < 0 || tone >= tones::CtcssCount) {
-            tone = 0;
-            adjusted = true;
-        }
+    // An empty or unreadable tone is replaced by the first tone like any other.
+    bool toneOk = false;
+    int tone = field[5].trimmed().toInt(&toneOk);
+    if (!toneOk || tone < 0 || tone >= tones::CtcssCount) {
+        tone = 0;
+        adjusted = true;
     }
 
     memrec::ChannelFields f;
@@ -110,11 +107,26 @@ QString importChannel(int channel, const std::array<QString, 6>& field, bool& ad
 
 } // namespace
 
-QByteArray encodeMemoryFile(const QStringList& lines)
+QString fileLine(const QString& line)
+{
+    if (line.isEmpty())
+        return memrec::EmptyRecord;
+    QString out = line;
+    for (qsizetype k = 0; k < out.size(); ++k)
+        if (!isFileCharacter(out.at(k)) || (out.at(k) == QLatin1Char(';') && k + 1 < out.size()))
+            out[k] = QLatin1Char(' ');
+    return out;
+}
+
+QByteArray encodeMemoryFile(const QStringList& lines, QList<int>* changed)
 {
     QByteArray out;
-    for (const QString& line : lines)
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = fileLine(lines[i]);
+        if (changed && line != lines[i])
+            changed->append(i + 1);
         out += line.toLatin1() + "\r\n";
+    }
     return out;
 }
 
@@ -132,16 +144,11 @@ Loaded decodeMemoryFile(const QByteArray& bytes)
                            .arg(memrec::ChannelCount);
         return result;
     }
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        bool bad = line.isEmpty();
-        for (qsizetype k = 0; k < line.size() && !bad; ++k)
-            bad = isControl(line.at(k)) || (line.at(k) == QLatin1Char(';') && k + 1 < line.size());
-        if (bad) {
+    for (int i = 0; i < lines.size(); ++i)
+        if (fileLine(lines[i]) != lines[i]) {
             result.error = QStringLiteral("Line %1 of the file is not a memory channel.").arg(i + 1);
             return result;
         }
-    }
     result.lines = lines;
     return result;
 }

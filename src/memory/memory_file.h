@@ -14,8 +14,14 @@ namespace memfile {
 inline constexpr qint64 MaxMemoryFileBytes = 64 * 1024;
 inline constexpr qint64 MaxXmlFileBytes = 16 * 1024 * 1024;
 
-// The file's bytes for the model's lines.
-QByteArray encodeMemoryFile(const QStringList& lines);
+// A line as a memory file keeps it: each character that is not printable
+// Latin-1, and a ";" before the line's end, made a blank; an empty line an
+// empty channel. The reader takes only lines that are their own file line.
+QString fileLine(const QString& line);
+
+// The file's bytes for the model's lines, each as fileLine makes it;
+// `changed` gets the channels whose line had to be changed.
+QByteArray encodeMemoryFile(const QStringList& lines, QList<int>* changed = nullptr);
 
 struct Loaded
 {

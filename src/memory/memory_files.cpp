@@ -28,15 +28,27 @@ void TForm1::SpeedButton51Click()
         dialogs::showMessage(QStringLiteral("All memory channels are empty: there is nothing to save."), this);
         return;
     }
-    const QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), MemoryFileFilter);
+    QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), MemoryFileFilter);
     if (path.isEmpty())
         return;
-    const QByteArray bytes = memfile::encodeMemoryFile(lines);
+    path = dialogs::withExtension(path, QStringLiteral(".M9A"));
+    // What the file cannot keep goes as blanks: a line that Open would
+    // refuse would lose every channel of the file.
+    QList<int> blanked;
+    const QByteArray bytes = memfile::encodeMemoryFile(lines, &blanked);
     // Written aside and put in place whole: a failed write leaves the old file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         dialogs::showError(
             QStringLiteral("The memory file %1 could not be written: %2").arg(path, file.errorString()), this);
+        return;
+    }
+    if (!blanked.isEmpty())
+        dialogs::showMessage((blanked.size() == 1 ? QStringLiteral("Channel %1 held")
+                                                  : QStringLiteral("Channels %1 held"))
+                                     .arg(memrec::channelNumbers(blanked))
+                                 + QStringLiteral(" characters a memory file cannot keep; they were saved as blanks."),
+                             this);
 }
 
 void TForm1::SpeedButton52Click()
@@ -64,13 +76,14 @@ void TForm1::SpeedButton52Click()
     }
     memview::replaceModel(this, loaded.lines, [](const QString& line) { return memfile::loadedName(line); });
     SpeedButton53a->setEnabled(true);
-    if (!loaded.adjusted.isEmpty()) {
-        QStringList channels;
-        for (int c : loaded.adjusted)
-            channels << QString::number(c);
+    if (loaded.adjusted.size() == 1)
+        dialogs::showMessage(QStringLiteral("Channel %1 held values the radio cannot take; it was imported with "
+                                            "blanks, default values or as an empty channel.")
+                                 .arg(loaded.adjusted[0]),
+                             this);
+    else if (!loaded.adjusted.isEmpty())
         dialogs::showMessage(QStringLiteral("Channels %1 held values the radio cannot take; they were imported "
                                             "with blanks, default values or as empty channels.")
-                                 .arg(channels.join(QStringLiteral(", "))),
+                                 .arg(memrec::channelNumbers(loaded.adjusted)),
                              this);
-    }
 }

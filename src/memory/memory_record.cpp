@@ -3,6 +3,8 @@
 #include "app/util.h"
 #include "panel/tone_tables.h"
 
+#include <QStringList>
+
 namespace memrec {
 
 namespace {
@@ -49,11 +51,6 @@ std::optional<int> digitChoice(QChar c, int count)
     return v;
 }
 
-bool isPrintableAscii(QChar c)
-{
-    return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
-}
-
 QString threeDigits(int v)
 {
     return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
@@ -97,6 +94,14 @@ QString channelText(int channel)
 bool isEmptyChannel(QStringView record)
 {
     return record == EmptyRecord;
+}
+
+QString channelNumbers(const QList<int>& channels)
+{
+    QStringList numbers;
+    for (int c : channels)
+        numbers << QString::number(c);
+    return numbers.join(QStringLiteral(", "));
 }
 
 QChar skipFlag(QStringView record)

@@ -19,6 +19,7 @@
 // read and build records through here.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -70,6 +71,9 @@ QString channelText(int channel);
 
 bool isEmptyChannel(QStringView record);
 
+// Channel numbers for a message: "5, 9, 12".
+QString channelNumbers(const QList<int>& channels);
+
 // The character after the first "_" behind the name field (position 41 or
 // later); '0' when there is none.
 QChar skipFlag(QStringView record);
@@ -85,6 +89,7 @@ QString listItemText(QStringView record);
 // name padded to 12 characters.
 QString listItemForName(const QString& name);
 
+inline bool isPrintableAscii(QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; }
 // Names the radio takes: at most 12 printable ASCII characters, no ";".
 bool isValidName(QStringView name);
 

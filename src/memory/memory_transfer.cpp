@@ -239,23 +239,34 @@ int replyWaitForBaud(const TForm1* f)
 }
 
 // One channel of Read all: its record ("?;" for an empty channel), or an
-// empty text with `failure` set.
-QString readChannel(TForm1* f, int channel, QString& failure)
+// empty text with `failure` set. `blanked` tells that the channel's answer
+// held line noise even when asked again, and has blanks in its place.
+QString readChannel(TForm1* f, int channel, QString& failure, bool& blanked)
 {
     RadioPort* port = f->Comport2a;
     const auto stop = [&](const char* why) {
         failure = QLatin1String(linkUp(f) ? why : LinkLost);
         return QString();
     };
-    port->writeCommand("MT" + memrec::channelText(channel).toLatin1() + ';');
-    if (!pause(f, f->ReplyWaitMs))
-        return stop(LinkLost);
-    const QByteArray answer = ReadAnswerOn(port, port->readAllBuffered(), [channel](const QByteArray& r) {
-        return chanxfer::channelAnswerArriving(r, channel);
-    });
-    f->Memory_progress->setValue(channel);
-    if (chanxfer::judgeChannelAnswer(answer, channel) != chanxfer::Answer::Whole)
-        return stop("the radio's answer to the channel query was missing or malformed");
+    // A byte hit by noise on the line spoils a record for good (a memory
+    // file cannot keep it): such an answer is asked for once more.
+    QByteArray answer;
+    for (int asked = 1;; ++asked) {
+        port->writeCommand("MT" + memrec::channelText(channel).toLatin1() + ';');
+        if (!pause(f, f->ReplyWaitMs))
+            return stop(LinkLost);
+        answer = ReadAnswerOn(port, port->readAllBuffered(), [channel](const QByteArray& r) {
+            return chanxfer::channelAnswerArriving(r, channel);
+        });
+        f->Memory_progress->setValue(channel);
+        if (chanxfer::judgeChannelAnswer(answer, channel) != chanxfer::Answer::Whole)
+            return stop("the radio's answer to the channel query was missing or malformed");
+        if (!chanxfer::holdsNoise(answer) || asked == 2)
+            break;
+    }
+    blanked = chanxfer::holdsNoise(answer);
+    if (blanked)
+        answer = chanxfer::withoutNoise(answer);
     if (answer == "?;")
         return memrec::EmptyRecord;
 
@@ -309,6 +320,7 @@ void TForm1::SpeedButton32Click()
     ReplyWaitMs = replyWaitForBaud(this);
 
     QStringList records;
+    QList<int> blanked;
     QString failure;
     int failedAt = 0;
     for (int channel = 1; channel <= memrec::ChannelCount; ++channel) {
@@ -318,12 +330,15 @@ void TForm1::SpeedButton32Click()
             failedAt = channel;
             break;
         }
-        const QString record = readChannel(this, channel, failure);
+        bool noisy = false;
+        const QString record = readChannel(this, channel, failure, noisy);
         if (record.isEmpty()) {
             failedAt = channel;
             break;
         }
         records << record;
+        if (noisy)
+            blanked << channel;
     }
 
     if (failedAt == 0) {
@@ -332,12 +347,21 @@ void TForm1::SpeedButton32Click()
     }
     DelayWithMessages(PassEndWaitMs);
     lease.giveBack();
-    if (failedAt != 0 && !closing() && !delaysAborted())
+    if (closing() || delaysAborted())
+        return;
+    if (failedAt != 0)
         dialogs::showError(QStringLiteral("Reading the memory channels stopped at channel %1: %2. "
                                           "The channels in the program are unchanged.")
                                .arg(failedAt)
                                .arg(failure),
                            this);
+    else if (!blanked.isEmpty())
+        dialogs::showMessage((blanked.size() == 1 ? QStringLiteral("The radio's answers for channel %1")
+                                                  : QStringLiteral("The radio's answers for channels %1"))
+                                     .arg(memrec::channelNumbers(blanked))
+                                 + QStringLiteral(" held characters that are not printable text, also when asked "
+                                                  "again; they are shown as blanks."),
+                             this);
 }
 
 // ----------------------------------------------------------- Save selected
@@ -430,10 +454,13 @@ void TForm1::SpeedButton53Click()
     PortHandOver lease;
     if (!lease.ready())
         return;
-    QStringList malformed;
-    QStringList refused;
+    QList<int> malformed;
+    QList<int> refused;
     QString failure;
     int failedAt = 0;
+    // Whether commands for the channel the pass stopped at had gone out: a
+    // pull between them leaves it half written in the radio.
+    bool partlyWritten = false;
     for (int i = 0; i < lines.size(); ++i) {
         const int channel = i + 1;
         QCoreApplication::processEvents();
@@ -446,7 +473,7 @@ void TForm1::SpeedButton53Click()
         if (memrec::isEmptyChannel(lines[i]))
             continue;
         if (!memrec::isValidRecord(lines[i])) {
-            malformed << QString::number(channel);
+            malformed << channel;
             continue;
         }
         const QString record = memrec::withChannel(lines[i], channel);
@@ -454,10 +481,11 @@ void TForm1::SpeedButton53Click()
         if (!writeChannel(this, record, channel, CommandGapMs, refusedNow)) {
             failure = QLatin1String(LinkLost);
             failedAt = channel;
+            partlyWritten = true;
             break;
         }
         if (refusedNow) {
-            refused << QString::number(channel);
+            refused << channel;
             continue;
         }
         if (!usb)
@@ -472,6 +500,7 @@ void TForm1::SpeedButton53Click()
         } catch (const radiomem::RadioMemoryError& e) {
             failure = linkUp(this) ? e.message() : QLatin1String(LinkLost);
             failedAt = channel;
+            partlyWritten = true;
             break;
         }
     }
@@ -485,11 +514,17 @@ void TForm1::SpeedButton53Click()
     QStringList report;
     if (failedAt != 0)
         report << QStringLiteral("Saving to the radio stopped at channel %1: %2.").arg(failedAt).arg(failure);
+    if (partlyWritten)
+        report << QStringLiteral("Channel %1 may be incomplete on the radio and should be saved again.")
+                      .arg(failedAt);
     if (!refused.isEmpty())
-        report << QStringLiteral("The radio refused channels %1.").arg(refused.join(QStringLiteral(", ")));
+        report << (refused.size() == 1 ? QStringLiteral("The radio refused channel %1.")
+                                       : QStringLiteral("The radio refused channels %1."))
+                      .arg(memrec::channelNumbers(refused));
     if (!malformed.isEmpty())
-        report << QStringLiteral("Channels %1 were not sent: their records are not valid.")
-                      .arg(malformed.join(QStringLiteral(", ")));
+        report << (malformed.size() == 1 ? QStringLiteral("Channel %1 was not sent: its record is not valid.")
+                                         : QStringLiteral("Channels %1 were not sent: their records are not valid."))
+                      .arg(memrec::channelNumbers(malformed));
     if (!report.isEmpty())
         dialogs::showError(report.join(QLatin1Char('\n')), this);
 }
@@ -498,21 +533,26 @@ void TForm1::SpeedButton53Click()
 
 void TForm1::MenuItem15Click()
 {
+    deleteFocusedChannel();
+}
+
+bool TForm1::deleteFocusedChannel()
+{
     if (!Memory_progress->isHidden() || !panel::portOpen(this))
-        return;
+        return false;
     // The channel is the one selected at the press, whatever the focus does
     // during the exchange.
     QListWidget* list = focusedMemoryList();
     const int column = memview::columnOf(this, list);
     const int row = column >= 0 ? memview::selectedRow(list) : -1;
     if (row < 0)
-        return;
+        return false;
     const int channel = columnBase(column) + row;
     if (!mayStart(this))
-        return;
+        return false;
     PortHandOver lease;
     if (!lease.ready())
-        return;
+        return false;
     QString failure;
     try {
         ClearChannelBit(Comport2a, channel, MainPumpMs);
@@ -529,4 +569,5 @@ void TForm1::MenuItem15Click()
     lease.giveBack();
     if (!failure.isEmpty() && !closing() && !delaysAborted())
         dialogs::showError(QStringLiteral("Channel %1 could not be deleted: %2").arg(channel).arg(failure), this);
+    return failure.isEmpty();
 }

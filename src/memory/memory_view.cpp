@@ -525,8 +525,17 @@ void TForm1::MenuItem17Click()
 {
     if (transferRunning(this) || !focusedChannel(this))
         return;
+    // A refused or failed delete cuts nothing: the clipboard gets back what
+    // it had, unless a copy made during the delete's waits replaced it.
+    const QString data = ChannelClipData;
+    const QString name = ChannelClipName;
     MenuItem6Click();
-    MenuItem15Click();
+    const QString cutData = ChannelClipData;
+    const QString cutName = ChannelClipName;
+    if (!deleteFocusedChannel() && ChannelClipData == cutData && ChannelClipName == cutName) {
+        ChannelClipData = data;
+        ChannelClipName = name;
+    }
 }
 
 void TForm1::MenuItem13Click()

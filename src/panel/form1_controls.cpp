@@ -708,6 +708,9 @@ void Form1Controls::buildForm1Controls(QWidget* form)
     button(SpeedButton51a, "SpeedButton51a", Panel30, QStringLiteral("Save\rfile"), 755, 190, 76, 36);
     button(SpeedButton53a, "SpeedButton53a", Panel30, QStringLiteral("Save\rto Trx"), 755, 230, 76, 36);
     SpeedButton53a->setEnabled(false);
+    SpeedButton51a->setToolTip(QStringLiteral("Save all memory channels to file"));
+    SpeedButton52a->setToolTip(QStringLiteral("Read all memory channels from a file"));
+    SpeedButton53a->setToolTip(QStringLiteral("Save all memory channels to radio"));
     button(SpeedButton51a4, "SpeedButton51a4", Panel30, QStringLiteral("Cut"), 755, 290, 76, 24);
     button(SpeedButton51a1, "SpeedButton51a1", Panel30, QStringLiteral("Copy"), 755, 318, 76, 24);
     button(SpeedButton51a2, "SpeedButton51a2", Panel30, QStringLiteral("Paste"), 755, 346, 76, 24);

@@ -814,8 +814,7 @@ void TForm5::SpeedButton4Click()
     QString name = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), m_fileFilter);
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += menu::fileExtension(model);
+    name = dialogs::withExtension(name, menu::fileExtension(model));
     QStringList answers;
     for (const QStringList& row : MenuSnapshot)
         answers << row.value(AnswerColumn);

@@ -28,7 +28,6 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -931,8 +930,7 @@ void TForm9::SpeedButton13Click()
     QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), QLatin1String(PresetFilter));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".P9A");
+    path = dialogs::withExtension(path, QStringLiteral(".P9A"));
     std::array<int, 9> numbers{};
     for (int n = 0; n < 9; ++n)
         numbers[size_t(n)] = presetSlider(n)->value();

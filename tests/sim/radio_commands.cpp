@@ -1092,6 +1092,10 @@ ReceiverReading receiverReading(const RadioState& s, qint64 nowMs)
     if (!s.power)
         return {false, 0};
     const RadioState::BusySchedule& schedule = s.busySchedule;
+    // On the air the receiver is muted: the stations it would hear move
+    // neither the busy flag nor the S-meter.
+    if (s.transmitting() && (schedule.onMs > 0 || s.bandActivity))
+        return {false, 0};
     if (schedule.onMs > 0) {
         const qint64 cycle = qint64(schedule.onMs) + std::max(0, schedule.offMs);
         const qint64 at = ((nowMs - schedule.fromMs) % cycle + cycle) % cycle;

@@ -549,6 +549,8 @@ void RadioSim::runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries)
             reply = executeCommand(state_, in.command, atMs);
         if (reply && garbleDigits_ && !isMemoryFrame(in.command))
             reply = garble(*reply);
+        if (reply && fault.noiseAt >= 0 && fault.noiseAt < reply->size())
+            (*reply)[fault.noiseAt] = fault.noiseByte;
         if (reply && !dropAnswers_ && !fault.drop)
             queueAnswer(*reply, in.atUs + qint64(answerDelayMs_) * 1000 + fault.delayUs);
     }
@@ -569,6 +571,10 @@ RadioSim::Strike RadioSim::strike(const QByteArray& command)
         case FaultRule::Action::Drop: out.drop = true; break;
         case FaultRule::Action::Refuse: out.refuse = true; break;
         case FaultRule::Action::PullCable: out.pull = true; break;
+        case FaultRule::Action::Noise:
+            out.noiseAt = r.rule.noiseAt;
+            out.noiseByte = r.rule.noiseByte;
+            break;
         }
     }
     return out;

@@ -17,8 +17,9 @@
 // The radio answers only while the port's speed (as set on the slave and
 // read from the master) equals its CAT RATE; otherwise it sends garbage.
 // Every received command goes into a timestamped log. Faults (delays, lost,
-// fragmented, rejected or garbled answers, the cable pulled and plugged
-// back) are switched on with the setters below. All methods are thread-safe.
+// fragmented, rejected or garbled answers, a byte hit by line noise, the
+// cable pulled and plugged back) are switched on with the setters below.
+// All methods are thread-safe.
 //
 // Line pacing (setPaced) makes the pty behave like the serial line at the
 // CAT RATE, ten bits a byte in each direction: a command runs when its last
@@ -58,12 +59,15 @@ struct FaultRule {
         Drop,       // the command runs, its answer is lost
         Refuse,     // the command does not run and is answered "?;"
         PullCable,  // the cable comes out as the command arrives: it never runs
+        Noise,      // the command runs; line noise turns byte noiseAt of its answer into noiseByte
     };
     QByteArray prefix;
     int nth = 1;
     Action action = Action::Drop;
     int delayMs = 0;
     int times = 1;
+    int noiseAt = 0;  // from 0; an answer that short arrives untouched
+    char noiseByte = '\x01';
 };
 
 struct LogEntry {
@@ -152,6 +156,8 @@ private:
         bool drop = false;
         bool refuse = false;
         bool pull = false;
+        int noiseAt = -1;
+        char noiseByte = 0;
     };
 
     // A complete command waiting for its last byte to arrive.

@@ -129,7 +129,8 @@ struct RadioState {
     qint64 tuneEndsAtMs = -1;
 
     // Meters (raw 0..255) and receiver state. With no busy schedule and no
-    // band activity, `busy` and `sMeter` are what the receiver reports.
+    // band activity, `busy` and `sMeter` are what the receiver reports; the
+    // schedule's and the band's stations are not heard while transmitting.
     int sMeter = 0;
     bool busy = false;
     // Busy for onMs, quiet for offMs, over and over from fromMs, with the
