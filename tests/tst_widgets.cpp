@@ -7,6 +7,7 @@
 #include "widgets/fluent_slider.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
+#include "support/pixels.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -14,20 +15,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// Counts pixels of the grabbed widget that are close to the given colour.
-int pixelsNear(const QImage& img, const QColor& c, int tolerance = 40)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor p = img.pixelColor(x, y);
-            if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green())
-                    + std::abs(p.blue() - c.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
-}
 
 void sendWheel(QWidget* w, int delta)
 {
@@ -109,11 +96,15 @@ void TestWidgets::speedButtonCaptionGreysWhenDisabled()
     QCOMPARE(pixelsNear(img, red), 0);
     QVERIFY(pixelsNear(img, greyed, 10) > 50);
 
-    // A colour of its own for the disabled state, while it stays disabled.
+    // A font colour given while disabled waits for the button to be enabled.
     const QColor white(255, 255, 255);
-    b->setDisabledFontColour(white);
-    QVERIFY(pixelsNear(b->grab().toImage(), white, 10) > 50);
+    b->setFontColour(white);
+    img = b->grab().toImage();
+    QCOMPARE(pixelsNear(img, white, 10), 0);
+    QVERIFY(pixelsNear(img, greyed, 10) > 50);
     b->setEnabled(true);
+    QVERIFY(pixelsNear(b->grab().toImage(), white, 10) > 50);
+    b->setFontColour(red);
     QCOMPARE(pixelsNear(b->grab().toImage(), red), enabledRed);
 
     // Invalid colour returns to the palette's button text.
