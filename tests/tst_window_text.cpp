@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include "app/forms.h"
+#include "app/notification_popup.h"
+#include "app/rx_notification.h"
 #include "app/zoom.h"
 #include "radio/serial_devices_window.h"
 #include "support/app_fixture.h"
@@ -255,6 +257,11 @@ private slots:
         SerialDevicesWindow devices(Form8);
         devices.show();
         misfits << look(&devices);
+        // The receive notification where the desktop has no tray.
+        NotificationPopup popup;
+        popup.showNotification(notification::title(QStringLiteral("CALL 2M"), QStringLiteral("145500000")),
+                               notification::text(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))), Form1);
+        misfits << look(&popup);
 
         if (!misfits.isEmpty())
             qWarning().noquote() << describe(misfits);
