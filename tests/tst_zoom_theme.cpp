@@ -86,6 +86,14 @@ QString differences(const QMap<QString, Look>& actual, const QMap<QString, Look>
         QVERIFY2(diff.isEmpty(), qPrintable(diff));                                                              \
     } while (false)
 
+// One row for each theme, by its stored name.
+void addThemeRows()
+{
+    QTest::addColumn<QString>("themeName");
+    QTest::newRow("light") << QStringLiteral("Light");
+    QTest::newRow("dark") << QStringLiteral("Dark");
+}
+
 QAction* widthItem(int key)
 {
     switch (key) {
@@ -467,12 +475,7 @@ private slots:
         QCOMPARE(Form1->Panel2->fontColour(), QColor(Qt::red));
     }
 
-    void panelButtonsLookDisabledUntilEnabled_data()
-    {
-        QTest::addColumn<QString>("themeName");
-        QTest::newRow("light") << QStringLiteral("Light");
-        QTest::newRow("dark") << QStringLiteral("Dark");
-    }
+    void panelButtonsLookDisabledUntilEnabled_data() { addThemeRows(); }
 
     // Before Connect the power, band, mode and memory buttons are disabled
     // and look it in both themes: their captions are drawn in the palette's
@@ -515,12 +518,7 @@ private slots:
         QVERIFY(pixelsNear(Form1->Button9->grab().toImage(), Form1->Button9->captionColour(), 10) > 10);
     }
 
-    void clickAreaBesideTheDigitsFollowsTheTheme_data()
-    {
-        QTest::addColumn<QString>("themeName");
-        QTest::newRow("light") << QStringLiteral("Light");
-        QTest::newRow("dark") << QStringLiteral("Dark");
-    }
+    void clickAreaBesideTheDigitsFollowsTheTheme_data() { addThemeRows(); }
 
     // The click area right of the 1 Hz digit is white on the light panel and
     // takes the digit panel's own background on the dark one.
