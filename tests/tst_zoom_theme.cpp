@@ -510,8 +510,11 @@ private slots:
             QVERIFY(b->isEnabled());
             QCOMPARE(b->captionColour(), b->effectiveFontColour());
             QVERIFY(b->captionColour() != greyed);
+            // The power-on frame whitens the buttons it is about to enable;
+            // TRX On/Off was enabled by Connect before it and keeps the grey
+            // font colour it was given at start.
             if (dark)
-                QVERIFY2(b->captionColour() == theme::whiteButtonColour(), qPrintable(b->objectName()));
+                QCOMPARE(b->captionColour(), b == Form1->Button1 ? theme::greyButtonColour() : theme::whiteButtonColour());
         }
         Form1->Button9->setEnabled(true);
         QCOMPARE(Form1->Button9->captionColour(), dark ? theme::whiteButtonColour() : Form1->Button9->effectiveFontColour());
