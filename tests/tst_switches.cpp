@@ -186,19 +186,19 @@ private slots:
         Form1->SpeedButton55->setEnabled(true);
         Form1->SpeedButton55->setFontColour(util::bgr(0xFF00FF));
         Form1->SpeedButton56->setEnabled(true);
-        Form1->B_160m->setDisabledFontColour(QColor());
+        Form1->B_160m->setFontColour(QColor());
         Form1->Button9->setEnabled(false);
 
         Form1->DecodePowerOn();
 
         const QColor white = util::bgr(0xFFFFFF);
-        QCOMPARE(Form1->Button9->disabledFontColour(), white);
+        QCOMPARE(Form1->Button9->fontColour(), white);
         // The analyser's buttons stay usable while audio runs; the marked
         // one keeps its colour.
         QVERIFY(Form1->SpeedButton55->isEnabled());
         QVERIFY(Form1->SpeedButton56->isEnabled());
         QCOMPARE(Form1->SpeedButton55->fontColour(), util::bgr(0xFF00FF));
-        QCOMPARE(Form1->SpeedButton56->disabledFontColour(), white);
+        QCOMPARE(Form1->SpeedButton56->fontColour(), white);
         for (SpeedButton* b : {Form1->SpeedButton1, Form1->SpeedButton27, Form1->SpeedButton28, Form1->SpeedButton29})
             QCOMPARE(b->fontColour(), util::bgr(0xD29F78));
     }

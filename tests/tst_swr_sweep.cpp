@@ -184,6 +184,46 @@ private slots:
                  QStringLiteral("..1,8MHz_2MHz.jpg"));
     }
 
+    void exportTextsStayWholeAndApart_data()
+    {
+        QTest::addColumn<QSize>("chart");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        for (const QSize size : {QSize(482, 256), QSize(771, 410)}) {
+            const QString name = size.width() < 551 ? QStringLiteral("design ") : QStringLiteral("enlarged ");
+            QTest::newRow(qPrintable(name + "160 m")) << size << 1.811 << 1.999;
+            QTest::newRow(qPrintable(name + "20 m")) << size << 14.001 << 14.349;
+            QTest::newRow(qPrintable(name + "6 m")) << size << 50.001 << 51.989;
+            QTest::newRow(qPrintable(name + "manual 2 m")) << size << 144.001 << 145.999;
+        }
+    }
+
+    // The saved or copied chart shows every scale value, frequency mark and
+    // title whole, and none over or against another.
+    void exportTextsStayWholeAndApart()
+    {
+        QFETCH(QSize, chart);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QList<swr::ChartText> texts = swr::frequencyMarks(chart.width(), chart.height(), low, high);
+        QList<QRect> marks;
+        for (const swr::ChartText& t : texts)
+            marks << t.rect;
+        texts << swr::exportTexts(chart.width(), chart.height(), marks);
+        QStringList shown;
+        for (const swr::ChartText& t : texts)
+            shown << t.text;
+        for (const char* value : {"1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "f[MHz]", "Corvane", "SWR measure"})
+            QVERIFY2(shown.contains(QLatin1String(value)), value);
+        const QRect picture(QPoint(0, 0), chart);
+        for (int i = 0; i < texts.size(); ++i) {
+            QVERIFY2(picture.contains(texts[i].rect), qPrintable(texts[i].text));
+            for (int j = i + 1; j < texts.size(); ++j)
+                QVERIFY2(!texts[i].rect.adjusted(-2, 0, 2, 0).intersects(texts[j].rect),
+                         qPrintable(texts[i].text + " / " + texts[j].text));
+        }
+    }
+
     // ------------------------------------------------------------ window
 
     void rangeControlsAndExport()

@@ -7,6 +7,8 @@
 #include "widgets/fluent_slider.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
+#include "widgets/text_fit.h"
+#include "support/pixels.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -14,20 +16,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// Counts pixels of the grabbed widget that are close to the given colour.
-int pixelsNear(const QImage& img, const QColor& c, int tolerance = 40)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor p = img.pixelColor(x, y);
-            if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green())
-                    + std::abs(p.blue() - c.blue()) <= tolerance)
-                ++n;
-        }
-    return n;
-}
 
 void sendWheel(QWidget* w, int delta)
 {
@@ -54,6 +42,8 @@ private slots:
     void labelShowsMarkupLiterally();
     void labelColoursOfItsOwnSurviveAThemeSwitch();
     void digitWheelCountsNotches();
+    void textTooLargeForItsBoxIsDrawnSmaller_data();
+    void textTooLargeForItsBoxIsDrawnSmaller();
 };
 
 void TestWidgets::speedButtonStateLivesInFont()
@@ -109,11 +99,15 @@ void TestWidgets::speedButtonCaptionGreysWhenDisabled()
     QCOMPARE(pixelsNear(img, red), 0);
     QVERIFY(pixelsNear(img, greyed, 10) > 50);
 
-    // A colour of its own for the disabled state, while it stays disabled.
+    // A font colour given while disabled waits for the button to be enabled.
     const QColor white(255, 255, 255);
-    b->setDisabledFontColour(white);
-    QVERIFY(pixelsNear(b->grab().toImage(), white, 10) > 50);
+    b->setFontColour(white);
+    img = b->grab().toImage();
+    QCOMPARE(pixelsNear(img, white, 10), 0);
+    QVERIFY(pixelsNear(img, greyed, 10) > 50);
     b->setEnabled(true);
+    QVERIFY(pixelsNear(b->grab().toImage(), white, 10) > 50);
+    b->setFontColour(red);
     QCOMPARE(pixelsNear(b->grab().toImage(), red), enabledRed);
 
     // Invalid colour returns to the palette's button text.
@@ -336,6 +330,63 @@ void TestWidgets::digitWheelCountsNotches()
     QCOMPARE(up.count(), 1);
     sendWheel(&d, -240);
     QCOMPARE(down.count(), 2);
+}
+
+void TestWidgets::textTooLargeForItsBoxIsDrawnSmaller_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("fits") << QStringLiteral("Position from radio") << QSize(160, 26) << false << false;
+    QTest::newRow("too wide") << QStringLiteral("Save position to radio") << QSize(100, 26) << false << true;
+    QTest::newRow("too low") << QStringLiteral("Close") << QSize(80, 7) << false << true;
+    QTest::newRow("two lines") << QStringLiteral("Save\nto Trx") << QSize(60, 20) << false << true;
+    QTest::newRow("wrapped, fits") << QStringLiteral("It comes without any warranty.") << QSize(180, 40) << true << false;
+    QTest::newRow("wrapped, too many lines")
+        << QStringLiteral("Corvane is free and shows no advertising. It comes without any warranty.") << QSize(120, 40)
+        << true << true;
+}
+
+// A text too large for its box is drawn in the largest smaller size of the
+// control's own font with which it fits; the font itself stays, and so do
+// its style (a switch's state lives there) and family.
+void TestWidgets::textTooLargeForItsBoxIsDrawnSmaller()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, box);
+    QFETCH(bool, wrap);
+    QFETCH(bool, shrinks);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    font.setBold(true);
+
+    Label label(text);
+    label.setWordWrap(wrap);
+    label.setFont(font);
+    label.resize(box);
+    SpeedButton button(text);
+    button.setFont(font);
+    button.resize(box + QSize(2, 2)); // its caption keeps off the border
+    // Captions never wrap: the button takes the rows of one or more lines.
+    QList<QPair<QFont, QRect>> shown{{label.shownFont(), label.textBox()}};
+    if (!wrap)
+        shown.append({button.shownFont(), button.captionBox()});
+    for (const auto& [drawn, inside] : shown) {
+        QCOMPARE(inside.size(), box);
+        QCOMPARE(drawn.pixelSize() < 14, shrinks);
+        QVERIFY(drawn.bold());
+        QCOMPARE(drawn.family(), font.family());
+        const int flags = inside == label.textBox() ? label.textFlags() : int(Qt::AlignCenter);
+        QVERIFY(textfit::fits(drawn, inside, flags, SpeedButton::displayCaption(text)));
+        if (shrinks) {
+            QFont larger = drawn;
+            larger.setPixelSize(drawn.pixelSize() + 1);
+            QVERIFY(!textfit::fits(larger, inside, flags, SpeedButton::displayCaption(text)));
+        }
+    }
+    QCOMPARE(label.font(), font);
+    QCOMPARE(button.font(), font);
 }
 
 QTEST_MAIN(TestWidgets)

@@ -18,6 +18,7 @@
 #include "app/zoom.h"
 #include "platform/settings_store.h"
 #include "support/app_fixture.h"
+#include "support/pixels.h"
 #include "support/sim_fixture.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/speed_button.h"
@@ -84,6 +85,14 @@ QString differences(const QMap<QString, Look>& actual, const QMap<QString, Look>
         const QString diff = differences((actual), (expected));                                                 \
         QVERIFY2(diff.isEmpty(), qPrintable(diff));                                                              \
     } while (false)
+
+// One row for each theme, by its stored name.
+void addThemeRows()
+{
+    QTest::addColumn<QString>("themeName");
+    QTest::newRow("light") << QStringLiteral("Light");
+    QTest::newRow("dark") << QStringLiteral("Dark");
+}
 
 QAction* widthItem(int key)
 {
@@ -435,29 +444,28 @@ private slots:
         on->setFontColour(QColor());
         auto* foreign = new SpeedButton(Form2); // another window's button
         foreign->setEnabled(false);
-        Form1->B_160m->setDisabledFontColour(QColor());
+        Form1->B_160m->setFontColour(QColor());
 
+        // The colour is the one the caption shows once the button is
+        // enabled; disabled, the palette greys it.
         GreyDisabledButtons(Form1);
-        QCOMPARE(off->disabledFontColour(), theme::greyButtonColour());
-        QCOMPARE(off->captionColour(), theme::greyButtonColour());
-        QCOMPARE(on->disabledFontColour(), QColor());
-        QCOMPARE(foreign->disabledFontColour(), QColor());
-        // The grey is the disabled look only: enabled, the button shows its
-        // own colour again.
-        off->setEnabled(true);
-        QCOMPARE(off->captionColour(), off->effectiveFontColour());
-        off->setEnabled(false);
+        QCOMPARE(off->fontColour(), theme::greyButtonColour());
+        QCOMPARE(off->captionColour(), off->palette().color(QPalette::Disabled, QPalette::ButtonText));
+        QCOMPARE(on->fontColour(), QColor());
+        QCOMPARE(foreign->fontColour(), QColor());
 
         // Once B_160m has the colour, the window counts as coloured already.
         Form1->B_160m->setEnabled(false);
         GreyDisabledButtons(Form1);
-        QCOMPARE(Form1->B_160m->disabledFontColour(), theme::greyButtonColour());
-        off->setDisabledFontColour(Qt::red);
+        QCOMPARE(Form1->B_160m->fontColour(), theme::greyButtonColour());
+        off->setFontColour(Qt::red);
         GreyDisabledButtons(Form1);
-        QCOMPARE(off->disabledFontColour(), QColor(Qt::red));
+        QCOMPARE(off->fontColour(), QColor(Qt::red));
         WhitenDisabledButtons(Form1);
-        QCOMPARE(off->disabledFontColour(), theme::whiteButtonColour());
-        QCOMPARE(Form1->B_160m->disabledFontColour(), theme::whiteButtonColour());
+        QCOMPARE(off->fontColour(), theme::whiteButtonColour());
+        QCOMPARE(Form1->B_160m->fontColour(), theme::whiteButtonColour());
+        off->setEnabled(true);
+        QCOMPARE(off->captionColour(), theme::whiteButtonColour());
 
         Form1->SpinEdit19->setFontColour(Qt::red); // a frequency digit, not a label
         Form1->Panel2->setFontColour(Qt::red);
@@ -467,36 +475,69 @@ private slots:
         QCOMPARE(Form1->Panel2->fontColour(), QColor(Qt::red));
     }
 
-    void panelButtonsLookDisabledUntilEnabled_data()
-    {
-        QTest::addColumn<QString>("themeName");
-        QTest::newRow("light") << QStringLiteral("Light");
-        QTest::newRow("dark") << QStringLiteral("Dark");
-    }
+    void panelButtonsLookDisabledUntilEnabled_data() { addThemeRows(); }
 
-    // Before Connect the power, band and mode buttons are disabled and look
-    // it: greyed by the palette, or in the dark theme by its grey. Enabled,
-    // each shows its own colour again.
+    // Before Connect the power, band, mode and memory buttons are disabled
+    // and look it in both themes: their captions are drawn in the palette's
+    // disabled colour, never in their font colour. Enabled, each shows its
+    // font colour (white on the dark panel).
     void panelButtonsLookDisabledUntilEnabled()
     {
         QFETCH(QString, themeName);
+        const bool dark = themeName == QLatin1String("Dark");
         SimFixture fx;
         fx.startProgram(QStringLiteral("Theme=%1\n").arg(themeName));
-        const QList<SpeedButton*> buttons = {Form1->Button1, Form1->B_160m, Form1->SpeedButton2, Form1->SpeedButton30};
-        const QColor greyed = themeName == QLatin1String("Dark")
-            ? theme::greyButtonColour()
-            : Form1->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        const QList<SpeedButton*> buttons = {Form1->Button1, Form1->B_160m, Form1->SpeedButton2,
+                                             Form1->SpeedButton30, Form1->Button2, Form1->Button9};
+        const QColor greyed = Form1->palette().color(QPalette::Disabled, QPalette::ButtonText);
         for (SpeedButton* b : buttons) {
             QVERIFY(!b->isEnabled());
             QCOMPARE(b->captionColour(), greyed);
         }
         QVERIFY(fx.connectAndIdentify());
         QTRY_VERIFY_WITH_TIMEOUT(Form1->B_160m->isEnabled(), 3000);
+        // MR CH is usable in memory mode only: still disabled, still greyed,
+        // while its font colour already is the enabled look's.
+        QVERIFY(!Form1->Button9->isEnabled());
+        QCOMPARE(Form1->Button9->captionColour(), greyed);
+        if (dark)
+            QCOMPARE(Form1->Button9->fontColour(), theme::whiteButtonColour());
+        QCOMPARE(pixelsNear(Form1->Button9->grab().toImage(), Form1->Button9->effectiveFontColour(), 10), 0);
+        QVERIFY(pixelsNear(Form1->Button9->grab().toImage(), greyed, 10) > 10);
         for (SpeedButton* b : buttons) {
+            if (b == Form1->Button9)
+                continue;
             QVERIFY(b->isEnabled());
             QCOMPARE(b->captionColour(), b->effectiveFontColour());
             QVERIFY(b->captionColour() != greyed);
+            // The power-on frame whitens the buttons it is about to enable;
+            // TRX On/Off was enabled by Connect before it and keeps the grey
+            // font colour it was given at start.
+            if (dark)
+                QCOMPARE(b->captionColour(), b == Form1->Button1 ? theme::greyButtonColour() : theme::whiteButtonColour());
         }
+        Form1->Button9->setEnabled(true);
+        QCOMPARE(Form1->Button9->captionColour(), dark ? theme::whiteButtonColour() : Form1->Button9->effectiveFontColour());
+        QVERIFY(pixelsNear(Form1->Button9->grab().toImage(), Form1->Button9->captionColour(), 10) > 10);
+    }
+
+    void clickAreaBesideTheDigitsFollowsTheTheme_data() { addThemeRows(); }
+
+    // The click area right of the 1 Hz digit is white on the light panel and
+    // takes the digit panel's own background on the dark one.
+    void clickAreaBesideTheDigitsFollowsTheTheme()
+    {
+        QFETCH(QString, themeName);
+        AppFixture app;
+        app.writeSettingsFile(QStringLiteral("[General]\nTheme=%1\n").arg(themeName));
+        app.start();
+        const QImage area = Form1->SpinEdit18->grab().toImage();
+        const QColor expected = themeName == QLatin1String("Dark")
+            ? Form1->Panel9->grab().toImage().pixelColor(2, 2)
+            : QColor(Qt::white);
+        if (themeName == QLatin1String("Dark"))
+            QCOMPARE(expected, util::bgr(0x2A2A2A));
+        QCOMPARE(pixelsNear(area, expected, 0), area.width() * area.height());
     }
 
     void toolWindowButtonsHaveAFace()
@@ -508,8 +549,9 @@ private slots:
                 QVERIFY2(!b->isFlat(), qPrintable(window->objectName() + QLatin1Char('.') + b->objectName()));
     }
 
-    // Pictures of the main window at 840 and 1344 pixels in both themes, for
-    // a person to look at; written only when CORVANE_SHOT_DIR names a folder.
+    // Pictures of the main window at 840 and 1344 pixels in both themes,
+    // before Connect and connected in memory mode, for a person to look at;
+    // written only when CORVANE_SHOT_DIR names a folder.
     void screenshots()
     {
         const QString dir = qEnvironmentVariable("CORVANE_SHOT_DIR");
@@ -517,14 +559,18 @@ private slots:
             QSKIP("CORVANE_SHOT_DIR not set");
         QDir().mkpath(dir);
         for (const char* themeName : {"Light", "Dark"}) {
-            AppFixture app;
-            app.writeSettingsFile(QStringLiteral("[General]\nTheme=%1\n").arg(QLatin1String(themeName)));
-            app.start();
+            SimFixture fx;
+            fx.startProgram(QStringLiteral("Theme=%1\n").arg(QLatin1String(themeName)));
             const QString name = QString::fromLatin1(themeName).toLower();
             QVERIFY(Form1->grab().save(dir + QStringLiteral("/main-840-%1.png").arg(name)));
+            QVERIFY(fx.connectAndIdentify());
+            QTRY_VERIFY_WITH_TIMEOUT(Form1->Button2->isEnabled(), 3000);
+            Form1->Button2->click();
+            QTRY_VERIFY_WITH_TIMEOUT(Form1->Button9->isEnabled(), 3000);
+            QVERIFY(Form1->grab().save(dir + QStringLiteral("/main-840-%1-memory.png").arg(name)));
             Form1->MenuItem21->trigger();
-            QVERIFY(Form1->grab().save(dir + QStringLiteral("/main-1340-%1.png").arg(name)));
-            app.stop();
+            QVERIFY(Form1->grab().save(dir + QStringLiteral("/main-1340-%1-memory.png").arg(name)));
+            fx.stop();
         }
     }
 };

@@ -502,6 +502,9 @@ void TForm1::applyThemeAtStart()
                      Panel35, Panel36, Panel33})
         p->setColour(util::bgr(0x2A2A2A));
     Panel33->setFontColour(util::bgr(0xD29F78));
+    // The click area right of the 1 Hz digit is part of the digit panel; a
+    // white block there would glare on the dark panel.
+    SpinEdit18->setColour(Panel9->colour());
     GreyDisabledButtons(this);
     SpeedButton41->setEnabled(ScaledAtStart);
     SpeedButton37->setEnabled(!ScaledAtStart);

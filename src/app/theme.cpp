@@ -101,17 +101,18 @@ QList<T*> ownControls(QWidget* form)
     return result;
 }
 
-// The colour is the buttons' look while they are disabled: once enabled they
-// show their own font colour again.
+// The colour is the caption's once a button is enabled again: while it is
+// disabled, the button shows the palette's greyed caption whatever its font
+// colour (SpeedButton).
 void colourDisabledButtons(QWidget* form, const QColor& colour)
 {
     const TForm1* main = mainWindowFor(form);
-    if (main && main->B_160m && main->B_160m->disabledFontColour() == colour)
+    if (main && main->B_160m && main->B_160m->fontColour() == colour)
         return;
     for (SpeedButton* b : ownControls<SpeedButton>(form)) {
         // The button's own state counts, not a disabled container around it.
         if (!b->isEnabledTo(b->parentWidget()))
-            b->setDisabledFontColour(colour);
+            b->setFontColour(colour);
     }
 }
 

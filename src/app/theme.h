@@ -12,7 +12,7 @@ namespace theme {
 // Label text of the dark and the light theme.
 QColor darkLabelColour();
 QColor lightLabelColour();
-// Caption colours of disabled speed buttons.
+// Font colours given to disabled speed buttons, shown once they are enabled.
 QColor greyButtonColour();
 QColor whiteButtonColour();
 } // namespace theme
@@ -23,9 +23,9 @@ void applyColourStyle(bool dark);
 // Colours every label of the window for the current theme (the main
 // window's DarkTheme). Panels and frequency digits are not labels.
 void ApplyLabelTheme(QWidget* form);
-// Gives the disabled speed buttons of the window a grey or a white caption
-// for as long as they stay disabled; enabled, they show their own colour.
-// Nothing is done while the main window's B_160m already has that colour
-// for its disabled state: then the panel has been coloured that way already.
+// Gives the disabled speed buttons of the window a grey or a white font
+// colour, which their captions show once they are enabled; disabled, every
+// caption is greyed by the palette. Nothing is done while the main window's
+// B_160m already has that colour: then the panel has been coloured already.
 void GreyDisabledButtons(QWidget* form);
 void WhitenDisabledButtons(QWidget* form);

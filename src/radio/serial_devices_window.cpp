@@ -60,6 +60,20 @@ SerialDevicesWindow::SerialDevicesWindow(QWidget* parent) : QDialog(parent)
     refresh();
 }
 
+void SerialDevicesWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitColumns();
+}
+
+void SerialDevicesWindow::fitColumns()
+{
+    m_table->resizeColumnsToContents();
+    const int room = m_table->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        m_table->setColumnWidth(c, m_table->columnWidth(c) + 2 * room);
+}
+
 void SerialDevicesWindow::refresh()
 {
     const QList<platform::SerialPortDescription> ports = platform::availableSerialPorts();
@@ -86,7 +100,7 @@ void SerialDevicesWindow::refresh()
         m_table->setItem(row, 3, cell(d.serialNumber));
         m_table->setItem(row, 4, cell(mayOpen ? QStringLiteral("yes") : QStringLiteral("no")));
     }
-    m_table->resizeColumnsToContents();
+    fitColumns();
 
     if (ports.isEmpty()) {
         m_advice->setText(QStringLiteral("No serial device found. Connect the radio's USB cable and press Refresh."));

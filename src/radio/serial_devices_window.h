@@ -18,7 +18,14 @@ public:
     QTableWidget* table() const { return m_table; }
     QLabel* advice() const { return m_advice; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Each column as wide as its widest text and a little room on either
+    // side, measured in the font and style the table has once shown.
+    void fitColumns();
+
     QTableWidget* m_table = nullptr;
     QLabel* m_advice = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 #include "app/util.h"
 
 namespace swr {
@@ -51,20 +53,48 @@ void drawGrid(QImage& image, bool dark)
     drawFrameSides(p, w, h, dark);
 }
 
-void drawFrequencyLabels(QPainter& p, int w, int h, double low, double high, const QColor& colour)
+namespace {
+
+QFont chartFont(int pointSize)
 {
-    QFont font = p.font();
-    font.setPointSize(9);
-    p.setFont(font);
-    p.setPen(colour);
-    const QFontMetrics m(font);
+    QFont font;
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// A text's line placed with its top left at (x, y).
+ChartText placed(const QFontMetrics& m, int x, int y, const QString& text)
+{
+    return {text, QRect(x, y, m.horizontalAdvance(text), m.height())};
+}
+
+} // namespace
+
+QList<ChartText> frequencyMarks(int w, int h, double low, double high)
+{
+    const QFontMetrics m(chartFont(9));
     const double step = (high - low) / (PointCount - 1);
     const int y = h - m.height() - 4;
+    QList<ChartText> marks;
     for (int k = 1; k <= PointCount - 2; ++k) {
         const QString text = mhzText(low + k * step);
-        const int x = plotX(k, w) - m.horizontalAdvance(text) / 2;
-        p.drawText(x, y + m.ascent(), text);
+        marks << placed(m, plotX(k, w) - m.horizontalAdvance(text) / 2, y, text);
     }
+    return marks;
+}
+
+QList<QRect> drawFrequencyLabels(QPainter& p, int w, int h, double low, double high, const QColor& colour)
+{
+    const QFont font = chartFont(9);
+    p.setFont(font);
+    p.setPen(colour);
+    const int ascent = QFontMetrics(font).ascent();
+    QList<QRect> places;
+    for (const ChartText& mark : frequencyMarks(w, h, low, high)) {
+        p.drawText(mark.rect.x(), mark.rect.y() + ascent, mark.text);
+        places << mark.rect;
+    }
+    return places;
 }
 
 void drawCurve(QPainter& p, int w, int h, const std::array<double, PointCount>& smoothed, bool dark)
@@ -80,27 +110,41 @@ void drawCurve(QPainter& p, int w, int h, const std::array<double, PointCount>& 
     drawFrameSides(p, w, h, dark);
 }
 
-void drawExportTexts(QPainter& p, int w, int h, const QColor& labelColour)
+QList<ChartText> exportTexts(int w, int h, const QList<QRect>& marks)
 {
-    QFont font = p.font();
-    font.setPointSize(w < 551 ? 7 : 10);
-    p.setFont(font);
-    const QFontMetrics m(font);
-    const auto put = [&](int x, int y, const QString& text) { p.drawText(x, y + m.ascent(), text); };
+    const QFontMetrics m(chartFont(w < 551 ? 7 : 10));
     const int th = m.height();
-    p.setPen(labelColour);
+    QList<ChartText> texts;
+    // The scale's top value would start above the picture with a font this
+    // tall: it stays at the top edge.
     for (int i = 0; i <= 5; ++i) {
         const int y = h - th - util::nearestInt((h - 2.0 * th) / 5 * i) - 4 * i;
-        put(6, y, QLocale::c().toString(1 + 0.5 * i, 'f', 1));
+        texts << placed(m, 6, std::max(0, y), QLocale::c().toString(1 + 0.5 * i, 'f', 1));
     }
     const QString axis = QStringLiteral("f[MHz]");
-    put(w - m.horizontalAdvance(axis) - 4, h - th - 4, axis);
+    ChartText axisText = placed(m, w - m.horizontalAdvance(axis) - 4, h - th - 4, axis);
+    // A space apart, or it reads as part of the last mark.
+    const int gap = m.horizontalAdvance(QLatin1Char(' '));
+    for (const QRect& mark : marks)
+        if (mark.adjusted(-gap, 0, gap, 0).intersects(axisText.rect))
+            axisText.rect.moveBottom(std::min(axisText.rect.bottom(), mark.top() - 2));
+    texts << axisText;
     const QString name = QStringLiteral("Corvane");
-    p.setPen(util::bgr(0x0000C6));
-    put(w - m.horizontalAdvance(name) - 4, util::nearestInt(0.2 * th), name);
+    texts << placed(m, w - m.horizontalAdvance(name) - 4, util::nearestInt(0.2 * th), name);
     const QString title = QStringLiteral("SWR measure");
-    p.setPen(labelColour);
-    put(w - m.horizontalAdvance(title) - 4, util::nearestInt(1.4 * th), title);
+    texts << placed(m, w - m.horizontalAdvance(title) - 4, util::nearestInt(1.4 * th), title);
+    return texts;
+}
+
+void drawExportTexts(QPainter& p, int w, int h, const QColor& labelColour, const QList<QRect>& marks)
+{
+    const QFont font = chartFont(w < 551 ? 7 : 10);
+    p.setFont(font);
+    const int ascent = QFontMetrics(font).ascent();
+    for (const ChartText& t : exportTexts(w, h, marks)) {
+        p.setPen(t.text == QLatin1String("Corvane") ? util::bgr(0x0000C6) : labelColour);
+        p.drawText(t.rect.x(), t.rect.y() + ascent, t.text);
+    }
 }
 
 } // namespace swr

@@ -271,6 +271,7 @@ void TForm13::DrawSwrGrid()
 {
     m_chart = QImage(Image1->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     swr::drawGrid(m_chart, dark());
+    m_marks.clear();
     showChart();
 }
 
@@ -282,7 +283,7 @@ QImage TForm13::exportPicture() const
         return {};
     QImage picture = m_chart.copy();
     QPainter p(&picture);
-    swr::drawExportTexts(p, picture.width(), picture.height(), labelColour());
+    swr::drawExportTexts(p, picture.width(), picture.height(), labelColour(), m_marks);
     return picture;
 }
 
@@ -404,7 +405,7 @@ void TForm13::B_StartClick()
         return;
     {
         QPainter p(&m_chart);
-        swr::drawFrequencyLabels(p, m_chart.width(), m_chart.height(), *edgeLow, *edgeHigh, labelColour());
+        m_marks = swr::drawFrequencyLabels(p, m_chart.width(), m_chart.height(), *edgeLow, *edgeHigh, labelColour());
     }
     showChart();
 
@@ -453,7 +454,7 @@ void TForm13::B_StartClick()
     DrawSwrGrid();
     {
         QPainter p(&m_chart);
-        swr::drawFrequencyLabels(p, m_chart.width(), m_chart.height(), sweep->low, sweep->high, labelColour());
+        m_marks = swr::drawFrequencyLabels(p, m_chart.width(), m_chart.height(), sweep->low, sweep->high, labelColour());
         swr::drawCurve(p, m_chart.width(), m_chart.height(), swr::smooth(raw), dark());
     }
     showChart();

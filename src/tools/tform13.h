@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QList>
+#include <QRect>
 
 #include <array>
 #include <memory>
@@ -124,6 +126,8 @@ private:
 
     std::unique_ptr<PortHandOver> m_lease;
     QImage m_chart;
+    // Where the frequency marks on the chart are.
+    QList<QRect> m_marks;
     int m_run = 0;        // the running sweep, 0 when none
     int m_runs = 0;
     bool m_keyed = false;

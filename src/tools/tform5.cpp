@@ -12,6 +12,7 @@
 #include "radio/radio_port.h"
 #include "tools/menu_coding.h"
 #include "tools/menu_file.h"
+#include "widgets/fitted_cell_delegate.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
 #include "widgets/place.h"
@@ -36,7 +37,6 @@
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -52,23 +52,17 @@ const char* const WrongModelMessage =
 // Cells in the theme's colours: yellow on the selected row in the dark
 // theme, white otherwise; white on the selected row in the light theme,
 // black otherwise.
-class MenuCellDelegate : public QStyledItemDelegate
+class MenuCellDelegate : public FittedCellDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using FittedCellDelegate::FittedCellDelegate;
 
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    QColor textColour(const QStyleOptionViewItem& option) const override
     {
         const bool selected = option.state & QStyle::State_Selected;
         const bool dark = Form1 && Form1->DarkTheme == 1;
-        p->save();
-        p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-        p->setPen(util::bgr(dark ? (selected ? 0x00FFFF : 0xFFFFFF) : (selected ? 0xFFFFFF : 0x000000)));
-        p->setClipRect(option.rect);
-        p->setFont(option.font);
-        p->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    index.data().toString());
-        p->restore();
+        return util::bgr(dark ? (selected ? 0x00FFFF : 0xFFFFFF) : (selected ? 0xFFFFFF : 0x000000));
     }
 };
 

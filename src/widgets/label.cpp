@@ -3,6 +3,7 @@
 #include "widgets/symbol_text.h"
 
 #include <QPainter>
+#include <QStyle>
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -112,15 +113,51 @@ void Label::leaveEvent(QEvent* e)
     emit mouseLeft();
 }
 
+QRect Label::textBox() const
+{
+    // As QLabel places its text: inside the margin, and a framed label
+    // indents its text from the frame by half an "x".
+    QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int indentPx = indent();
+    if (indentPx < 0 && frameWidth() > 0)
+        indentPx = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (indentPx > 0) {
+        const int align = textFlags();
+        if (align & Qt::AlignLeft)
+            box.setLeft(box.left() + indentPx);
+        if (align & Qt::AlignRight)
+            box.setRight(box.right() - indentPx);
+        if (align & Qt::AlignTop)
+            box.setTop(box.top() + indentPx);
+        if (align & Qt::AlignBottom)
+            box.setBottom(box.bottom() - indentPx);
+    }
+    return box;
+}
+
+int Label::textFlags() const
+{
+    return int(QStyle::visualAlignment(layoutDirection(), alignment())) | (wordWrap() ? Qt::TextWordWrap : 0);
+}
+
+QFont Label::shownFont() const
+{
+    return m_fit.font(font(), textBox(), textFlags(), text());
+}
+
 void Label::paintEvent(QPaintEvent* e)
 {
-    if (!symboltext::needsHelp(font(), text())) {
+    const QFont shown = shownFont();
+    if (shown == font() && !symboltext::needsHelp(font(), text())) {
         QLabel::paintEvent(e);
         return;
     }
     QFrame::paintEvent(e); // the frame only; the text is drawn below
     QPainter p(this);
-    p.setFont(font());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    symboltext::draw(p, contentsRect(), int(alignment()), text());
+    p.setFont(shown);
+    const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
+        : isActiveWindow()                           ? QPalette::Active
+                                                     : QPalette::Inactive;
+    p.setPen(palette().color(group, foregroundRole()));
+    symboltext::draw(p, textBox(), textFlags(), text());
 }

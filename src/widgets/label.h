@@ -1,10 +1,13 @@
 #pragma once
 // A clickable text label. Every text shown here may come from the radio, a
 // file or the network, so it is always plain text: markup shows literally.
+// A text too large for the label's box is drawn in a smaller font.
 
 #include <QColor>
 #include <QLabel>
 #include <QPalette>
+
+#include "widgets/text_fit.h"
 
 class Label : public QLabel {
     Q_OBJECT
@@ -22,6 +25,13 @@ public:
     // panels or markers); an invalid colour makes the label transparent.
     void setColour(const QColor& colour);
     QColor colour() const { return m_colour; }
+
+    // The font the text is drawn with: the label's own, or a smaller copy
+    // where the text would not fit its box (see widgets/text_fit.h).
+    QFont shownFont() const;
+    // Where the text is drawn (the contents less margin and indent), and how.
+    QRect textBox() const;
+    int textFlags() const;
 
 signals:
     void clicked();
@@ -47,4 +57,5 @@ private:
     QColor m_fontColour;
     QColor m_colour;
     bool m_pressed = false;
+    mutable textfit::Cache m_fit;
 };

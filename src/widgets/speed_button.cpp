@@ -76,21 +76,10 @@ QColor SpeedButton::effectiveFontColour() const
     return palette().color(QPalette::Active, QPalette::ButtonText);
 }
 
-void SpeedButton::setDisabledFontColour(const QColor& colour)
-{
-    if (colour == m_disabledFontColour)
-        return;
-    m_disabledFontColour = colour;
-    if (!isEnabled())
-        update();
-}
-
 QColor SpeedButton::captionColour() const
 {
     if (isEnabled())
         return effectiveFontColour();
-    if (m_disabledFontColour.isValid())
-        return m_disabledFontColour;
     return palette().color(QPalette::Disabled, QPalette::ButtonText);
 }
 
@@ -112,6 +101,16 @@ QString SpeedButton::displayCaption(const QString& caption)
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
+}
+
+QRect SpeedButton::captionBox() const
+{
+    return rect().adjusted(1, 1, -1, -1);
+}
+
+QFont SpeedButton::shownFont() const
+{
+    return m_fit.font(font(), captionBox(), Qt::AlignCenter, displayCaption(text()));
 }
 
 QSize SpeedButton::sizeHint() const
@@ -153,7 +152,7 @@ void SpeedButton::paintEvent(QPaintEvent*)
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
 
-    p.setFont(font());
+    p.setFont(shownFont());
     p.setPen(captionColour());
     const QRect textRect = sunken ? r.translated(1, 1) : r;
     symboltext::draw(p, textRect, Qt::AlignCenter, displayCaption(text()));

@@ -1,14 +1,18 @@
 #pragma once
 // A button with a face (or a flat one that shows its face only under the
 // mouse). An enabled button paints its caption in its font colour; a
-// disabled one in its disabled colour, which the theme routines set, or else
-// in the palette's greyed button text, as a toolkit greys a disabled button.
+// disabled one always in the palette's greyed button text, as a toolkit
+// greys a disabled button whatever its font colour: the colour waits for
+// the button to be enabled again.
+// A caption too large for the button is drawn in a smaller font.
 //
 // Buttons that show radio state carry it in their font: "on" is bold and
 // underlined, "off" is plain, and the state is read back from the font.
 
 #include <QAbstractButton>
 #include <QColor>
+
+#include "widgets/text_fit.h"
 
 // A control's font with no style at all (not bold, italic, underlined or
 // struck out) is how a switch shows "off"; the handlers count any other
@@ -31,10 +35,6 @@ public:
     void setFontColour(const QColor& colour);
     QColor fontColour() const { return m_fontColour; }
     QColor effectiveFontColour() const;
-    // The caption's colour while the button is disabled; invalid = the
-    // palette's disabled button text.
-    void setDisabledFontColour(const QColor& colour);
-    QColor disabledFontColour() const { return m_disabledFontColour; }
     // What the caption is painted in now, enabled or not.
     QColor captionColour() const;
 
@@ -50,6 +50,10 @@ public:
     // Captions may hold "\r", "\n" or "\r\n" as line breaks ("Save\rfile").
     static QString displayCaption(const QString& caption);
 
+    // The font the caption is drawn with: the button's own, or a smaller
+    // copy where the caption would not fit inside the button's border.
+    QFont shownFont() const;
+    QRect captionBox() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -66,8 +70,8 @@ protected:
 private:
     void init();
     QColor m_fontColour;
-    QColor m_disabledFontColour;
     QColor m_colour;
     bool m_hover = false;
     bool m_flat = false;
+    mutable textfit::Cache m_fit;
 };
