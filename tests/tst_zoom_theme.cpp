@@ -510,11 +510,10 @@ private slots:
             QVERIFY(b->isEnabled());
             QCOMPARE(b->captionColour(), b->effectiveFontColour());
             QVERIFY(b->captionColour() != greyed);
-            // The power-on frame whitens the buttons it is about to enable;
-            // TRX On/Off was enabled by Connect before it and keeps the grey
-            // font colour it was given at start.
+            // The power-on frame whitens the buttons it is about to enable,
+            // TRX On/Off (enabled by Connect before it) included.
             if (dark)
-                QCOMPARE(b->captionColour(), b == Form1->Button1 ? theme::greyButtonColour() : theme::whiteButtonColour());
+                QCOMPARE(b->captionColour(), theme::whiteButtonColour());
         }
         Form1->Button9->setEnabled(true);
         QCOMPARE(Form1->Button9->captionColour(), dark ? theme::whiteButtonColour() : Form1->Button9->effectiveFontColour());

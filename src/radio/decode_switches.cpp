@@ -110,6 +110,10 @@ void TForm1::DecodePowerOn()
     if (PanelEnablePending != 1)
         return;
     PanelEnablePending = 0;
+    // Connect enabled TRX On/Off before the whitening above could reach it:
+    // it would keep the grey it was given at start and look disabled.
+    if (DarkTheme == 1)
+        Button1->setFontColour(theme::whiteButtonColour());
     setOn(Button1, true);
     setUsable({SpeedButton1, SpeedButton27, SpeedButton28, SpeedButton29, SpeedButton36, SpeedButton2,
                SpeedButton6, SpeedButton22, SpeedButton23, SpeedButton60, SpeedButton24, SpeedButton61,
