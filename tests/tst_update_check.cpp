@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -104,6 +105,12 @@ struct ModalWatcher
         timer.start();
     }
 };
+
+bool loadedInThisProcess(const char* library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
 
 } // namespace
 
@@ -233,6 +240,9 @@ private slots:
             QVERIFY(ticksWhilePending > 20);
             QCOMPARE(done.first().at(0).toBool(), false);
         }
+        // The request ran in a process of its own: the TLS stack it loads
+        // for https never stays in the program.
+        QVERIFY(!loadedInThisProcess("libssl.so"));
     }
 
     void checkAtStartFollowsTheSetting_data()
@@ -350,5 +360,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateCheck)
+int main(int argc, char* argv[])
+{
+    // The check's request runs in a process of the program that asks: here
+    // this test program, started again with the request's command line.
+    if (const auto rc = update::runRequestProcess(argc, argv))
+        return *rc;
+    QApplication app(argc, argv);
+    TestUpdateCheck test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_update_check.moc"
