@@ -12,6 +12,7 @@
 #include "audio/audio_devices.h"
 #include "platform/audio_lib.h"
 #include "platform/hann_fft.h"
+#include "platform/latest_samples.h"
 #include "platform/sound_server.h"
 #include "support/sound_server_fixture.h"
 
@@ -91,21 +92,25 @@ private slots:
 
     void fftMagnitudes_data()
     {
+        QTest::addColumn<int>("size");
         QTest::addColumn<int>("bin");
         QTest::addColumn<double>("amplitude");
-        QTest::newRow("half scale on bin 372") << 372 << 0.5;
-        QTest::newRow("full scale on bin 1000") << 1000 << 1.0;
+        QTest::newRow("half scale on bin 372") << HannFft::Size << 372 << 0.5;
+        QTest::newRow("full scale on bin 1000") << HannFft::Size << 1000 << 1.0;
+        // Twice the samples at twice the rate: the same bins, read alike.
+        QTest::newRow("twice the size, bin 372") << 2 * HannFft::Size << 372 << 0.5;
     }
     void fftMagnitudes()
     {
+        QFETCH(int, size);
         QFETCH(int, bin);
         QFETCH(double, amplitude);
-        HannFft fft;
-        HannFft::Work work;
-        for (int i = 0; i < HannFft::Size; ++i)
-            work.samples()[i] = float(amplitude * std::sin(2.0 * M_PI * bin * i / HannFft::Size));
+        HannFft fft(size);
+        HannFft::Work work(size);
+        for (int i = 0; i < size; ++i)
+            work.samples()[i] = float(amplitude * std::sin(2.0 * M_PI * bin * i / size));
         std::vector<float> out(HannFft::Bins);
-        fft.magnitudes(work, out.data());
+        fft.magnitudes(work, out.data(), HannFft::Bins);
         QVERIFY(std::abs(out[std::size_t(bin)] - amplitude) <= 0.01);
         QVERIFY(out[std::size_t(bin - 10)] < 0.001);
         QVERIFY(out[std::size_t(bin + 10)] < 0.001);
@@ -120,6 +125,70 @@ private slots:
         std::vector<float> out(HannFft::Bins, -1.0f);
         fft.magnitudes(work, out.data());
         QVERIFY(std::all_of(out.begin(), out.end(), [](float m) { return m == 0.0f; }));
+    }
+
+    void latestSamples_data()
+    {
+        QTest::addColumn<QList<int>>("blocks"); // sizes pushed in turn; negative: silence
+        QTest::addColumn<bool>("enough");
+        QTest::newRow("fewer than kept") << QList<int>{3, 2} << false;
+        QTest::newRow("exactly kept") << QList<int>{8} << true;
+        QTest::newRow("wrapped many times") << QList<int>{5, 7, 3, 16, 9, 1, 11} << true;
+        QTest::newRow("ending in silence") << QList<int>{9, -3} << true;
+    }
+    void latestSamples()
+    {
+        QFETCH(QList<int>, blocks);
+        QFETCH(bool, enough);
+        LatestSamples store(8);
+        std::vector<float> all;
+        for (int n : blocks) {
+            std::vector<float> block;
+            for (int i = 0; i < std::abs(n); ++i)
+                block.push_back(n < 0 ? 0.0f : float(all.size() + block.size() + 1));
+            store.push(n < 0 ? nullptr : block.data(), block.size());
+            all.insert(all.end(), block.begin(), block.end());
+        }
+        QCOMPARE(store.received(), std::uint64_t(all.size()));
+        std::vector<float> out(8, -1.0f);
+        QCOMPARE(store.copyLatest(out.data()), enough);
+        if (enough)
+            QCOMPARE(out, std::vector<float>(all.end() - 8, all.end()));
+        else
+            QCOMPARE(out, std::vector<float>(8, -1.0f));
+    }
+
+    // A reader never gets a torn stretch while the writer keeps pushing.
+    void latestSamplesWhileWriting()
+    {
+        LatestSamples store(4096);
+        std::atomic<bool> stop{false};
+        // Sample k holds k modulo Wrap (exact in a float).
+        constexpr int Wrap = 1 << 20;
+        std::thread writer([&] {
+            std::vector<float> block(1000);
+            int next = 0;
+            for (std::size_t n = 1; !stop; n = n % 999 + 1) {
+                for (std::size_t i = 0; i < n; ++i, next = (next + 1) % Wrap)
+                    block[i] = float(next);
+                store.push(block.data(), n);
+            }
+        });
+        std::vector<float> out(4096);
+        int copies = 0;
+        bool consecutive = true;
+        const QDeadlineTimer until(1000);
+        while (!until.hasExpired() && consecutive) {
+            if (!store.copyLatest(out.data()))
+                continue;
+            ++copies;
+            for (std::size_t i = 1; i < out.size() && consecutive; ++i)
+                consecutive = out[i] == float((int(out[i - 1]) + 1) % Wrap);
+        }
+        stop = true;
+        writer.join();
+        QVERIFY(consecutive);
+        QVERIFY(copies > 10);
     }
 
     void deviceListFromPactl()

@@ -27,9 +27,9 @@ constexpr int DrawnBins = 2048;
 using Frame = std::array<float, FrameBins>;
 using Bins = std::array<float, DrawnBins>;
 
-// The latest frame of the capture. publishFrame is for the capture thread
-// and waits for nothing but the short copy of a reader; copyFrame gives one
-// whole frame, with every non-finite magnitude read as 0.
+// The latest frame of the capture, published by the spectrum tick (or any
+// thread: it waits for nothing but the short copy of a reader); copyFrame
+// gives one whole frame, with every non-finite magnitude read as 0.
 void publishFrame(const float* bins);
 void copyFrame(Frame& out);
 void clearFrame();

@@ -1,5 +1,6 @@
 #include "platform/hann_fft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -14,10 +15,10 @@ std::mutex& plannerMutex()
 
 } // namespace
 
-HannFft::Work::Work()
-    : m_in(fftwf_alloc_real(std::size_t(Size))), m_out(fftwf_alloc_complex(std::size_t(Bins + 1)))
+HannFft::Work::Work(int size)
+    : m_size(size), m_in(fftwf_alloc_real(std::size_t(size))), m_out(fftwf_alloc_complex(std::size_t(size / 2 + 1)))
 {
-    std::fill_n(m_in, Size, 0.0f);
+    std::fill_n(m_in, size, 0.0f);
 }
 
 HannFft::Work::~Work()
@@ -26,18 +27,18 @@ HannFft::Work::~Work()
     fftwf_free(m_out);
 }
 
-HannFft::HannFft() : m_window(std::size_t(Size))
+HannFft::HannFft(int size) : m_size(size), m_window(std::size_t(size))
 {
     double sum = 0.0;
-    for (int i = 0; i < Size; ++i) {
+    for (int i = 0; i < size; ++i) {
         // The periodic form: a sine centred on a bin leaks into no bin but its two neighbours.
-        m_window[std::size_t(i)] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / Size));
+        m_window[std::size_t(i)] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / size));
         sum += m_window[std::size_t(i)];
     }
     m_scale = float(2.0 / sum);
-    Work scratch;
+    Work scratch(size);
     std::lock_guard lock(plannerMutex());
-    m_plan = fftwf_plan_dft_r2c_1d(Size, scratch.m_in, scratch.m_out, FFTW_ESTIMATE);
+    m_plan = fftwf_plan_dft_r2c_1d(size, scratch.m_in, scratch.m_out, FFTW_ESTIMATE);
 }
 
 HannFft::~HannFft()
@@ -47,12 +48,15 @@ HannFft::~HannFft()
         fftwf_destroy_plan(m_plan);
 }
 
-void HannFft::magnitudes(Work& work, float* out) const
+void HannFft::magnitudes(Work& work, float* out, int count) const
 {
-    for (int i = 0; i < Size; ++i)
+    if (work.m_size != m_size)
+        return;
+    for (int i = 0; i < m_size; ++i)
         work.m_in[i] *= m_window[std::size_t(i)];
     fftwf_execute_dft_r2c(m_plan, work.m_in, work.m_out);
-    for (int k = 0; k < Bins; ++k) {
+    count = std::min(count, m_size / 2);
+    for (int k = 0; k < count; ++k) {
         const float m = std::hypot(work.m_out[k][0], work.m_out[k][1]) * m_scale;
         out[k] = std::isfinite(m) ? m : 0.0f;
     }
