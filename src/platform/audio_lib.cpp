@@ -23,6 +23,9 @@ namespace {
 constexpr const char* NoSoundName = "No sound";
 // Latency asked of the sound server for captures and streams, in seconds.
 constexpr double StreamLatencyS = 0.1;
+// A capture is looked at by a 110 ms tick: blocks of half that wake its
+// thread a fifth as often as the few milliseconds PortAudio would choose.
+constexpr double CaptureBlockS = 0.05;
 
 QString& libraryFile()
 {
@@ -255,7 +258,7 @@ bool openChannel(const std::shared_ptr<Channel>& channel, double rate, int chann
     const pa::PaStreamParameters params{pa::paUseHostApiSpecificDeviceSpecification, channels, pa::paFloat32,
                                         StreamLatencyS, &ch.alsaInfo};
     const pa::PaError e = ch.record
-        ? s.api.Pa_OpenStream(&ch.stream, &params, nullptr, rate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
+        ? s.api.Pa_OpenStream(&ch.stream, &params, nullptr, rate, (unsigned long)(rate * CaptureBlockS), pa::paNoFlag,
                               recordCallback, &ch)
         : s.api.Pa_OpenStream(&ch.stream, nullptr, &params, rate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
                               streamCallback, &ch);
