@@ -137,8 +137,9 @@ private slots:
         QVERIFY(app->recorder.shown.isEmpty());
     }
 
-    // A tick whose picture comes out as the one shown (a steady tone) does
-    // not paint the mini spectrum again; a changed one does.
+    // A tick whose picture comes out as the one shown (a steady tone)
+    // paints nothing again, neither the mini spectrum nor its empty tone
+    // labels; a changed picture is painted.
     void unchangedPictureIsNotPaintedAgain()
     {
         loadLibraryWithoutCapture();
@@ -146,6 +147,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         int paints = 0;
         PaintCounter counter(Form1->Image8, paints);
+        PaintCounter labels[] = {{Form1->Label59, paints}, {Form1->Label68, paints}, {Form1->Label69, paints}};
         feed(frameWith({{557, 0.4f}}));
         tick();
         QTRY_VERIFY(paints > 0);

@@ -83,9 +83,10 @@ void TForm1::DrawMiniSpectrum()
             SnapToCtcssTone(Label59, Label59);
         }
     } else {
-        Label59->clear();
-        Label68->clear();
-        Label69->clear();
+        // Not clear(): that repaints a label that is empty already, every tick.
+        Label59->setText(QString());
+        Label68->setText(QString());
+        Label69->setText(QString());
     }
     Image8->setImage(image);
 }
