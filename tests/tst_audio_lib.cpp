@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -297,6 +299,65 @@ private slots:
         QVERIFY(recordNames().contains(QStringLiteral("Monitor of Radio-RX (rx.monitor)")));
         QVERIFY(!AudioLib::Init(5, 22050, AudioLib::SampleFloat, nullptr, nullptr));
         QVERIFY(!AudioLib::RecordInit(recordNames().size()));
+    }
+
+    // A capture of the default device on lent input opens no stream: it
+    // measures the lender's blocks (twice the samples at twice the rate),
+    // calls its procedure with them, and lets go of them when stopped or
+    // when the loan ends. A rate the lender's does not divide, or a capture
+    // started without a loan, keeps a stream of its own.
+    void captureOnLentInput()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        QCOMPARE(AudioLib::load(), AudioLib::LoadResult::Loaded);
+        QVERIFY(AudioLib::RecordInit(-1));
+        const auto lentStreams = [this] {
+            return int(server.pactl({"list", "source-outputs"}).value_or("?").count("ALSA plug-in"));
+        };
+        AudioLib::lendInput(2 * CaptureRate);
+        const auto endLoan = qScopeGuard([] { AudioLib::endInputLoan(); });
+        CaptureProbe probe;
+        probe.peakBin = 372;
+        const AudioLib::Handle rec = AudioLib::RecordStart(22050, 1, AudioLib::SampleFloat, probeProc, &probe);
+        QVERIFY(rec != 0);
+        QCOMPARE(lentStreams(), 0);
+
+        // Over 2 × 8192 samples of a tone on bin 372, in blocks of 1000.
+        double phase = 0.0;
+        std::vector<float> block(1000);
+        int blocks = 0;
+        for (; blocks * 1000 < 2 * AudioLib::FftSize; ++blocks) {
+            for (float& v : block) {
+                v = float(0.5 * std::sin(phase));
+                phase += 2.0 * M_PI * binFrequency(372) / (2 * CaptureRate);
+            }
+            AudioLib::feedInput(block.data(), block.size());
+        }
+        float bins[AudioLib::FftBinCount];
+        QCOMPARE(AudioLib::ChannelGetData(rec, bins, AudioLib::DataFft8192), int(sizeof bins));
+        QVERIFY(std::abs(bins[372] - 0.5f) < 0.01f);
+        QVERIFY(bins[382] < 0.001f);
+        QCOMPARE(probe.calls.load(), blocks);
+        QVERIFY(std::abs(probe.peak - 0.5f) < 0.01f);
+
+        // Stopped, it takes nothing more; a second capture is not lent the
+        // input at a rate that does not divide it.
+        QVERIFY(AudioLib::ChannelStop(rec));
+        AudioLib::feedInput(block.data(), block.size());
+        QCOMPARE(probe.calls.load(), blocks);
+        const AudioLib::Handle own = AudioLib::RecordStart(16000, 1, AudioLib::SampleFloat, nullptr, nullptr);
+        QVERIFY(own != 0);
+        QTRY_COMPARE(lentStreams(), 1);
+        QVERIFY(AudioLib::ChannelStop(own));
+
+        // Once the loan ends, a lent capture keeps what it had and takes no more.
+        const AudioLib::Handle again = AudioLib::RecordStart(22050, 1, AudioLib::SampleFloat, probeProc, &probe);
+        QVERIFY(again != 0);
+        AudioLib::endInputLoan();
+        const int calls = probe.calls;
+        AudioLib::feedInput(block.data(), block.size());
+        QCOMPARE(probe.calls.load(), calls);
+        QVERIFY(AudioLib::ChannelStop(again));
     }
 
     void captureGivesTheSpectrumOnItsThread()
