@@ -360,16 +360,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    // The check's request runs in a process of the program that asks: here
-    // this test program, started again with the request's command line.
-    if (const auto rc = update::runRequestProcess(argc, argv))
-        return *rc;
-    QApplication app(argc, argv);
-    TestUpdateCheck test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(TestUpdateCheck)
 #include "tst_update_check.moc"

@@ -80,6 +80,23 @@ std::optional<QUrl> endpoint()
     return url;
 }
 
+namespace {
+
+QString& requestProgramPath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void setRequestProgram(const QString& path) { requestProgramPath() = path; }
+
+QString requestProgram()
+{
+    return requestProgramPath().isEmpty() ? QCoreApplication::applicationFilePath() : requestProgramPath();
+}
+
 std::optional<int> runRequestProcess(int argc, char* argv[])
 {
     if (argc < 2 || std::strcmp(argv[1], RequestProcessOption) != 0)
@@ -187,7 +204,7 @@ bool UpdateCheck::start(const QUrl& url)
     m_pending = true;
     m_tooLarge = false;
     m_body.clear();
-    process->setProgram(QCoreApplication::applicationFilePath());
+    process->setProgram(update::requestProgram());
     process->setArguments({QLatin1String(update::RequestProcessOption), url.toString(QUrl::FullyEncoded),
                            QString::number(m_timeoutMs)});
     process->setStandardInputFile(QProcess::nullDevice());

@@ -68,6 +68,10 @@ inline constexpr const char* RequestProcessOption = "--update-request";
 // code, 0 for a complete HTTP 2xx reply of at most MaxReplyBytes. Any other
 // command line gives nothing and the program starts as usual.
 std::optional<int> runRequestProcess(int argc, char* argv[]);
+// The program started for a request: this one, unless another is named
+// (the tests, which run in programs of their own, name the program's).
+void setRequestProgram(const QString& path);
+QString requestProgram();
 
 // The GET itself, inside the request process. One request at a time;
 // finished() is emitted once per started request, from the event loop.
@@ -96,9 +100,9 @@ private:
 
 } // namespace update
 
-// The check as the program runs it: the request process started, its
-// reply read (never more than MaxReplyBytes of it) and judged. One request
-// at a time. finished() is always emitted once per started request, from
+// The check as the program runs it (and the station position's look-up):
+// the request process started, its reply read (never more than
+// MaxReplyBytes of it) and judged. One request at a time. finished() is always emitted once per started request, from
 // the event loop (never from inside start()).
 class UpdateCheck : public QObject
 {
