@@ -24,7 +24,7 @@ constexpr const char* NoSoundName = "No sound";
 // Latency asked of the sound server for captures and streams, in seconds.
 constexpr double StreamLatencyS = 0.1;
 // A capture is looked at by a 110 ms tick: blocks of half that wake its
-// thread a fifth as often as the few milliseconds PortAudio would choose.
+// thread about half as often as the few milliseconds PortAudio would choose.
 constexpr double CaptureBlockS = 0.05;
 
 QString& libraryFile()
@@ -55,7 +55,8 @@ struct Channel
     std::shared_ptr<const HannFft> fft;
     std::unique_ptr<HannFft::Work> work;
 
-    // A capture of `size` samples a transform.
+    // Makes the channel a capture whose transforms use `plan` (and keep as
+    // many samples as it transforms).
     void prepareCapture(std::shared_ptr<const HannFft> plan)
     {
         fft = std::move(plan);
@@ -258,7 +259,7 @@ bool openChannel(const std::shared_ptr<Channel>& channel, double rate, int chann
     const pa::PaStreamParameters params{pa::paUseHostApiSpecificDeviceSpecification, channels, pa::paFloat32,
                                         StreamLatencyS, &ch.alsaInfo};
     const pa::PaError e = ch.record
-        ? s.api.Pa_OpenStream(&ch.stream, &params, nullptr, rate, (unsigned long)(rate * CaptureBlockS), pa::paNoFlag,
+        ? s.api.Pa_OpenStream(&ch.stream, &params, nullptr, rate, static_cast<unsigned long>(rate * CaptureBlockS), pa::paNoFlag,
                               recordCallback, &ch)
         : s.api.Pa_OpenStream(&ch.stream, nullptr, &params, rate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
                               streamCallback, &ch);
@@ -421,7 +422,8 @@ AudioLib::Handle AudioLib::RecordStart(std::uint32_t freq, std::uint32_t chans, 
     ch->deviceString = s.recordDevice;
 
     // The default device's input that a stream of ours takes anyway: the
-    // same stretch of time in as many more samples as its rate is higher.
+    // same stretch of time in as many more samples as its rate is higher
+    // (up to eight times as many).
     Loan& l = loan();
     const double ratio = l.rate / freq;
     if (s.recordDefault && !l.fed.load() && ratio >= 1.0 && ratio == std::floor(ratio) && ratio <= 8.0) {

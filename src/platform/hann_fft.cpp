@@ -50,12 +50,15 @@ HannFft::~HannFft()
 
 void HannFft::magnitudes(Work& work, float* out, int count) const
 {
-    if (work.m_size != m_size)
+    count = std::min(count, m_size / 2);
+    // A work area of another size does not fit the plan.
+    if (work.m_size != m_size) {
+        std::fill_n(out, count, 0.0f);
         return;
+    }
     for (int i = 0; i < m_size; ++i)
         work.m_in[i] *= m_window[std::size_t(i)];
     fftwf_execute_dft_r2c(m_plan, work.m_in, work.m_out);
-    count = std::min(count, m_size / 2);
     for (int k = 0; k < count; ++k) {
         const float m = std::hypot(work.m_out[k][0], work.m_out[k][1]) * m_scale;
         out[k] = std::isfinite(m) ? m : 0.0f;
