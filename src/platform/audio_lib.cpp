@@ -365,9 +365,15 @@ AudioLib::LoadResult AudioLib::load()
     }
     s.api = api;
     s.paStarted = false;
+    // Without FFTW there is no spectrum to give.
+    if (!plan(s, FftSize)->valid()) {
+        std::lock_guard lock(s.mutex);
+        s.plans.clear();
+        pa::unload(s.api);
+        return LoadResult::NameMissing;
+    }
     s.sinks = soundserver::listSinks();
     s.sources = soundserver::listSources();
-    plan(s, FftSize);
     s.loaded = true;
     return LoadResult::Loaded;
 }

@@ -41,6 +41,8 @@ public:
     HannFft& operator=(const HannFft&) = delete;
 
     int size() const { return m_size; }
+    // False when FFTW could not be loaded: every magnitude then reads 0.
+    bool valid() const { return m_plan != nullptr; }
     // Transforms work.samples() (a Work of this size) into the first
     // `count` magnitudes, at most size / 2.
     void magnitudes(Work& work, float* out, int count) const;
