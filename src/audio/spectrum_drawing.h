@@ -84,6 +84,10 @@ struct CurveWork
 {
     Bins smoothed{};
     std::array<QPoint, DrawnBins> points{};
+    // The picture's background with its grid, drawn once for a size and
+    // theme and copied under each tick's curve.
+    QImage background;
+    bool backgroundDark = false;
 };
 // Draws the live picture into image (its size is kept) and returns the tone
 // bin found, or -1 (also while the search is off).
