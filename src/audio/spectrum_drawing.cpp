@@ -107,6 +107,10 @@ void paintBackground(QImage& image, CurveWork& work, bool dark, Draw draw)
         work.backgroundDark = dark;
         draw(work.background);
     }
+    // A picture still shown elsewhere would be copied first, only to be
+    // overwritten here: a fresh one does.
+    if (!image.isDetached())
+        image = QImage(image.size(), image.format());
     const auto lineBytes = std::size_t(image.bytesPerLine());
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(image.scanLine(y), work.background.constScanLine(y), lineBytes);
