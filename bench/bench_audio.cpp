@@ -1,19 +1,71 @@
-// Audio: what the program costs with audio on against a private sound
-// server, and what one FFT frame of the spectrum capture costs.
+// Audio: what one FFT frame of the spectrum capture costs, and what the
+// whole program costs with audio on while the simulated radio's received
+// audio plays into a private sound server: the monitor and the mini
+// spectrum, and the same with the Rx Audio window and its waterfall open.
 
 #include "bench/bench.h"
 
-#include <QElapsedTimer>
-#include <QTest>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 #include <vector>
 
-#include "app/forms.h"
-#include "app/tform1.h"
+#include "bench/program_process.h"
 #include "platform/hann_fft.h"
-#include "support/app_fixture.h"
+#include "sim/radio_sim.h"
 #include "support/sound_server_fixture.h"
-#include "widgets/speed_button.h"
+
+namespace {
+
+// Seconds measured, after the audio has been flowing for a few.
+constexpr int Seconds = 30;
+
+void audioProgram(const QString& figure, bool rxAudioWindow)
+{
+    const QString error = figure + QStringLiteral("_error");
+    if (!bench::haveDisplay(error))
+        return;
+    SoundServerFixture server;
+    if (!server.start()) {
+        bench::report(error, QStringLiteral("no sound server"));
+        return;
+    }
+    QTemporaryDir dir;
+    radiosim::RadioSim radio;
+    radio.setPaced(true);
+    radio.withState([](radiosim::RadioState& s) { s.busy = true; });
+    const QString link = dir.filePath(QStringLiteral("ttyCAT"));
+    radiosim::ReceivedAudioOptions rx;
+    rx.sink = QStringLiteral("rx");
+    if (radio.start(link).isEmpty() || !radio.startReceivedAudio(rx)) {
+        bench::report(error, radio.errorString());
+        return;
+    }
+    bench::ProgramProcess program;
+    const auto recording = [&server] {
+        return !server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+                    .value_or(QByteArray())
+                    .trimmed()
+                    .isEmpty();
+    };
+    const auto polling = [&radio] { return radio.loggedCommands().contains("EX141;"); };
+    QDeadlineTimer started(20000);
+    if (program.start(link, {QStringLiteral("--connect"), rxAudioWindow ? QStringLiteral("--rx-audio") : QStringLiteral("--audio")},
+                      rxAudioWindow ? QByteArray("Waterfall=True\n") : QByteArray()))
+        while (!(polling() && recording()) && program.running() && !started.hasExpired())
+            QThread::msleep(100);
+    if (!polling() || !recording()) {
+        bench::report(error, QStringLiteral("the program did not poll the radio with audio on"));
+        return;
+    }
+    QThread::sleep(3); // past the connection-type test and the streams' start
+    bench::report(figure, bench::cpuMsPerSecond(program.pid(), Seconds));
+    if (!program.running() || !recording())
+        bench::report(error, QStringLiteral("audio stopped during the measurement"));
+}
+
+} // namespace
 
 BENCH_SUITE(audio)
 {
@@ -30,34 +82,6 @@ BENCH_SUITE(audio)
     });
     bench::report(QStringLiteral("audio_fft_frame_ms"), frameUs / 1000.0);
 
-    SoundServerFixture server;
-    if (!server.start()) {
-        bench::report(QStringLiteral("audio_on_cpu_percent"), QStringLiteral("no sound server"));
-        return;
-    }
-    AppFixture app;
-    app.start();
-    {
-        QTest::qWait(1000);
-        const double c0 = bench::processCpuMs();
-        QElapsedTimer t;
-        t.start();
-        QTest::qWait(10000);
-        bench::report(QStringLiteral("audio_off_cpu_percent"), 100.0 * (bench::processCpuMs() - c0) / double(t.elapsed()));
-    }
-    Form1->SpeedButton38Click();
-    if (!Form1->SpeedButton38->isOn() || Form1->MonitorStreamOpen != 1 || Form1->BassRecordChannel == 0) {
-        bench::report(QStringLiteral("audio_on_cpu_percent"), QStringLiteral("audio did not start"));
-        return;
-    }
-    // Received audio flows the whole time, as with a busy receiver.
-    const auto tone = server.play(QStringLiteral("rx"), {{1000.0, 0.3}}, 40000);
-    QTest::qWait(1000);
-    const double cpu0 = bench::processCpuMs();
-    QElapsedTimer clock;
-    clock.start();
-    QTest::qWait(30000);
-    const double cpuMs = bench::processCpuMs() - cpu0;
-    bench::report(QStringLiteral("audio_on_cpu_percent"), 100.0 * cpuMs / double(clock.elapsed()));
-    Form1->SpeedButton38Click();
+    audioProgram(QStringLiteral("audio_on_cpu_ms_per_s"), false);
+    audioProgram(QStringLiteral("rx_audio_cpu_ms_per_s"), true);
 }

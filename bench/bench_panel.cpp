@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/forms.h"
+#include "bench/program_process.h"
 #include "radio/radio_port.h"
 #include "sim/radio_commands.h"
 #include "sim/radio_sim.h"
@@ -140,89 +141,22 @@ BENCH_SUITE(panel_decode)
 
 // ------------------------------------------------------- the whole program
 
-namespace {
-
-// The program started under the X display with settings of its own: the
-// port named (and offered through CORVANE_EXTRA_PORTS) at 38400 baud, the
-// update check off, so that nothing but the program itself is measured.
-class ProgramProcess
-{
-public:
-    bool start(const QString& port, bool connect)
-    {
-        QFile settings(m_config.filePath(QStringLiteral("Velmora.ini")));
-        if (!settings.open(QIODevice::WriteOnly))
-            return false;
-        settings.write("[General]\nLast%20Com%20Port=" + QFile::encodeName(port)
-                       + "\nLast%20BaudRate=br_38400\nCheck_Update=1\n");
-        settings.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-        env.insert(QStringLiteral("CORVANE_EXTRA_PORTS"), port);
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args;
-        if (connect)
-            args << QStringLiteral("--connect");
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/corvane-bench-program"), args);
-        return m_process.waitForStarted(10000);
-    }
-    ~ProgramProcess()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate(); // the program's own close
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    long pid() const { return long(m_process.processId()); }
-    bool running() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QTemporaryDir m_config;
-    QProcess m_process;
-};
-
-// CPU time of the process per second of wall time over the next `seconds`.
-double cpuMsPerSecond(long pid, int seconds)
-{
-    const auto cpu0 = bench::threadCpuMs(pid);
-    const auto t0 = std::chrono::steady_clock::now();
-    QThread::sleep(unsigned(seconds));
-    const auto cpu1 = bench::threadCpuMs(pid);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return bench::cpuMsBetween(cpu0, cpu1) / s;
-}
-
-bool haveDisplay()
-{
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        return true;
-    bench::report(QStringLiteral("program_error"), QStringLiteral("no X display (run through tools/bench.sh)"));
-    return false;
-}
-
-} // namespace
-
 BENCH_SUITE(panel_idle)
 {
-    if (!haveDisplay())
+    if (!bench::haveDisplay(QStringLiteral("idle_error")))
         return;
-    ProgramProcess program;
-    if (!program.start(QStringLiteral("/dev/null-port"), false)) {
+    bench::ProgramProcess program;
+    if (!program.start(QStringLiteral("/dev/null-port"), {})) {
         bench::report(QStringLiteral("idle_error"), QStringLiteral("the program did not start"));
         return;
     }
     QThread::sleep(5); // past the start-up
-    bench::report(QStringLiteral("idle_cpu_ms_per_s"), cpuMsPerSecond(program.pid(), 30));
+    bench::report(QStringLiteral("idle_cpu_ms_per_s"), bench::cpuMsPerSecond(program.pid(), 30));
 }
 
 BENCH_SUITE(panel_poll)
 {
-    if (!haveDisplay())
+    if (!bench::haveDisplay(QStringLiteral("poll_error")))
         return;
     QTemporaryDir dir;
     radiosim::RadioSim radio;
@@ -232,10 +166,10 @@ BENCH_SUITE(panel_poll)
         bench::report(QStringLiteral("poll_error"), radio.errorString());
         return;
     }
-    ProgramProcess program;
+    bench::ProgramProcess program;
     const auto polls = [&radio] { return radio.loggedCommands().count("EX141;"); };
     QDeadlineTimer connected(20000);
-    if (program.start(link, true))
+    if (program.start(link, {QStringLiteral("--connect")}))
         while (polls() == 0 && program.running() && !connected.hasExpired())
             QThread::msleep(50);
     if (polls() == 0) {
@@ -246,7 +180,7 @@ BENCH_SUITE(panel_poll)
 
     constexpr int Seconds = 60;
     const qsizetype polls0 = polls();
-    const double cpu = cpuMsPerSecond(program.pid(), Seconds);
+    const double cpu = bench::cpuMsPerSecond(program.pid(), Seconds);
     bench::report(QStringLiteral("poll_cpu_ms_per_s"), cpu);
     bench::report(QStringLiteral("poll_frames_per_s"), double(polls() - polls0) / Seconds);
     bench::report(QStringLiteral("rss_kb"), double(bench::residentKb(program.pid())));

@@ -8,6 +8,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
 
 #include "app/forms.h"
 #include "app/tform1.h"
@@ -41,6 +45,54 @@ bool enginesOff()
         && Form1->BassRecordChannel == 0 && !Form1->Timer_audio->isActive();
 }
 
+// A tone on FFT bin 372 of the spectrum (about 1001 Hz).
+constexpr int ToneBin = 372;
+constexpr double ToneHz = ToneBin * 22050.0 / AudioLib::FftSize;
+// A tone of amplitude 0.5 as captured at 75 % capture volume (0.75³ of full scale).
+constexpr double PassedLevel = 0.5 * 0.75 * 0.75 * 0.75;
+
+// The spectrum capture's reading at the tone's bin, 0 without a capture.
+double spectrumLevel()
+{
+    std::vector<float> bins(AudioLib::FftBinCount);
+    if (AudioLib::ChannelGetData(Form1->BassRecordChannel, bins.data(), AudioLib::DataFft8192) <= 0)
+        return 0.0;
+    return bins[ToneBin];
+}
+
+// What the program wrote to its standard error while a stretch of code ran.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        if (m_file.open())
+            ::dup2(m_file.handle(), 2);
+    }
+    ~StandardErrorCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
 // Runs a stretch of code with PULSE_SERVER pointing elsewhere.
 struct ServerAddress
 {
@@ -60,6 +112,13 @@ class TestAudio : public QObject
 
     SoundServerFixture server;
 
+    int recordingStreams() const
+    {
+        // The program's, not the test's own recorders.
+        const auto list = server.pactl({"list", "source-outputs"});
+        return list ? int(list->count("application.name = \"ALSA plug-in")) : -1;
+    }
+
     double serverCaptureVolume()
     {
         Form1->CaptureVolumeSetter->flush();
@@ -72,12 +131,17 @@ private slots:
     void monitorPassesReceivedAudioAndMutes()
     {
         REQUIRE_SOUND_SERVER(server);
-        // The capture volume scales what is captured: 75 % is 0.75³ of full scale.
         QVERIFY(server.pactl({"set-source-volume", "@DEFAULT_SOURCE@", "75%"}));
-        const double passed = 0.5 * 0.75 * 0.75 * 0.75;
         AppFixture app;
         app.start();
-        Form1->SpeedButton38Click();
+        {
+            // The sound libraries' probing of devices that are not there
+            // stays off the terminal.
+            StandardErrorCapture terminal;
+            Form1->SpeedButton38Click();
+            const QByteArray said = terminal.text();
+            QVERIFY2(!said.contains("ALSA") && !said.contains("jack") && !said.contains("Jack"), said.constData());
+        }
         QVERIFY(audioOn());
         QVERIFY(app.recorder.shown.isEmpty());
         QCOMPARE(Form1->MonitorStreamOpen, 1);
@@ -89,17 +153,22 @@ private slots:
         QCOMPARE(Form1->SpectrumLive, 1);
 
         SoundServerFixture::Recording speaker(QStringLiteral("spk.monitor"));
-        const auto tone = server.play(QStringLiteral("rx"), {{1000.0, 0.5}}, 60000);
+        const auto tone = server.play(QStringLiteral("rx"), {{ToneHz, 0.5}}, 60000);
         QVERIFY(tone);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(1000, 200) - passed) < 0.03, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(ToneHz, 200) - PassedLevel) < 0.03, 2000);
+        // The received audio is captured once: the monitor's input feeds
+        // the spectrum, which reads the tone at its level.
+        QCOMPARE(recordingStreams(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(spectrumLevel() - PassedLevel) < 0.03, 2000);
 
         Form1->SpeedButton57Click();
         QCOMPARE(Form1->SpeedButton57->text(), QStringLiteral("🔈⨯"));
         QCOMPARE(Form1->MonitorMuted.load(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(1000, 200) < 0.01, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) < 0.01, 3000);
+        QVERIFY(std::abs(spectrumLevel() - PassedLevel) < 0.03);
         Form1->SpeedButton57Click();
         QCOMPARE(Form1->SpeedButton57->text(), QStringLiteral("🔈"));
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(1000, 200) - passed) < 0.03, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(ToneHz, 200) - PassedLevel) < 0.03, 3000);
 
         Form1->SpeedButton38Click();
         QVERIFY(!audioOn());
@@ -108,7 +177,7 @@ private slots:
                 && !Form1->SpeedButton56->isEnabled());
         QCOMPARE(Form1->SpeedButton56->text(), QStringLiteral("▶"));
         QCOMPARE(Form1->SpectrumLive, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(1000, 200) < 0.01, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) < 0.01, 3000);
         QVERIFY(app.recorder.shown.isEmpty());
     }
 
@@ -168,6 +237,7 @@ private slots:
         const QString real = audio::portAudioFileName();
         audio::setPortAudioFileName(QStringLiteral("libportaudio-missing.so.2"));
         const auto restore = qScopeGuard([&] { audio::setPortAudioFileName(real); });
+        QVERIFY(server.pactl({"set-source-volume", "@DEFAULT_SOURCE@", "75%"}));
         AppFixture app;
         app.start();
         Form1->SpeedButton38Click();
@@ -177,6 +247,10 @@ private slots:
         QCOMPARE(Form1->MonitorStreamOpen, 0);
         QVERIFY(Form1->BassRecordChannel != 0);
         QVERIFY(Form1->Timer_audio->isActive());
+        // Without the monitor the spectrum captures on its own.
+        QCOMPARE(recordingStreams(), 1);
+        const auto tone = server.play(QStringLiteral("rx"), {{ToneHz, 0.5}}, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(spectrumLevel() - PassedLevel) < 0.03, 5000);
         Form1->SpeedButton38Click();
         QVERIFY(enginesOff());
         QCOMPARE(app.recorder.shown.size(), 2);

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "audio/audio_devices.h"
 #include "platform/audio_lib.h"
 #include "platform/hann_fft.h"
+#include "platform/latest_samples.h"
 #include "platform/sound_server.h"
 #include "support/sound_server_fixture.h"
 
@@ -91,21 +94,25 @@ private slots:
 
     void fftMagnitudes_data()
     {
+        QTest::addColumn<int>("size");
         QTest::addColumn<int>("bin");
         QTest::addColumn<double>("amplitude");
-        QTest::newRow("half scale on bin 372") << 372 << 0.5;
-        QTest::newRow("full scale on bin 1000") << 1000 << 1.0;
+        QTest::newRow("half scale on bin 372") << HannFft::Size << 372 << 0.5;
+        QTest::newRow("full scale on bin 1000") << HannFft::Size << 1000 << 1.0;
+        // Twice the samples at twice the rate: the same bins, read alike.
+        QTest::newRow("twice the size, bin 372") << 2 * HannFft::Size << 372 << 0.5;
     }
     void fftMagnitudes()
     {
+        QFETCH(int, size);
         QFETCH(int, bin);
         QFETCH(double, amplitude);
-        HannFft fft;
-        HannFft::Work work;
-        for (int i = 0; i < HannFft::Size; ++i)
-            work.samples()[i] = float(amplitude * std::sin(2.0 * M_PI * bin * i / HannFft::Size));
+        HannFft fft(size);
+        HannFft::Work work(size);
+        for (int i = 0; i < size; ++i)
+            work.samples()[i] = float(amplitude * std::sin(2.0 * M_PI * bin * i / size));
         std::vector<float> out(HannFft::Bins);
-        fft.magnitudes(work, out.data());
+        fft.magnitudes(work, out.data(), HannFft::Bins);
         QVERIFY(std::abs(out[std::size_t(bin)] - amplitude) <= 0.01);
         QVERIFY(out[std::size_t(bin - 10)] < 0.001);
         QVERIFY(out[std::size_t(bin + 10)] < 0.001);
@@ -120,6 +127,70 @@ private slots:
         std::vector<float> out(HannFft::Bins, -1.0f);
         fft.magnitudes(work, out.data());
         QVERIFY(std::all_of(out.begin(), out.end(), [](float m) { return m == 0.0f; }));
+    }
+
+    void latestSamples_data()
+    {
+        QTest::addColumn<QList<int>>("blocks"); // sizes pushed in turn; negative: silence
+        QTest::addColumn<bool>("enough");
+        QTest::newRow("fewer than kept") << QList<int>{3, 2} << false;
+        QTest::newRow("exactly kept") << QList<int>{8} << true;
+        QTest::newRow("wrapped many times") << QList<int>{5, 7, 3, 16, 9, 1, 11} << true;
+        QTest::newRow("ending in silence") << QList<int>{9, -3} << true;
+    }
+    void latestSamples()
+    {
+        QFETCH(QList<int>, blocks);
+        QFETCH(bool, enough);
+        LatestSamples store(8);
+        std::vector<float> all;
+        for (int n : blocks) {
+            std::vector<float> block;
+            for (int i = 0; i < std::abs(n); ++i)
+                block.push_back(n < 0 ? 0.0f : float(all.size() + block.size() + 1));
+            store.push(n < 0 ? nullptr : block.data(), block.size());
+            all.insert(all.end(), block.begin(), block.end());
+        }
+        QCOMPARE(store.received(), std::uint64_t(all.size()));
+        std::vector<float> out(8, -1.0f);
+        QCOMPARE(store.copyLatest(out.data()), enough);
+        if (enough)
+            QCOMPARE(out, std::vector<float>(all.end() - 8, all.end()));
+        else
+            QCOMPARE(out, std::vector<float>(8, -1.0f));
+    }
+
+    // A reader never gets a torn stretch while the writer keeps pushing.
+    void latestSamplesWhileWriting()
+    {
+        LatestSamples store(4096);
+        std::atomic<bool> stop{false};
+        // Sample k holds k modulo Wrap (exact in a float).
+        constexpr int Wrap = 1 << 20;
+        std::thread writer([&] {
+            std::vector<float> block(1000);
+            int next = 0;
+            for (std::size_t n = 1; !stop; n = n % 999 + 1) {
+                for (std::size_t i = 0; i < n; ++i, next = (next + 1) % Wrap)
+                    block[i] = float(next);
+                store.push(block.data(), n);
+            }
+        });
+        std::vector<float> out(4096);
+        int copies = 0;
+        bool consecutive = true;
+        const QDeadlineTimer until(1000);
+        while (!until.hasExpired() && consecutive) {
+            if (!store.copyLatest(out.data()))
+                continue;
+            ++copies;
+            for (std::size_t i = 1; i < out.size() && consecutive; ++i)
+                consecutive = out[i] == float((int(out[i - 1]) + 1) % Wrap);
+        }
+        stop = true;
+        writer.join();
+        QVERIFY(consecutive);
+        QVERIFY(copies > 10);
     }
 
     void deviceListFromPactl()
@@ -228,6 +299,65 @@ private slots:
         QVERIFY(recordNames().contains(QStringLiteral("Monitor of Radio-RX (rx.monitor)")));
         QVERIFY(!AudioLib::Init(5, 22050, AudioLib::SampleFloat, nullptr, nullptr));
         QVERIFY(!AudioLib::RecordInit(recordNames().size()));
+    }
+
+    // A capture of the default device on lent input opens no stream: it
+    // measures the lender's blocks (twice the samples at twice the rate),
+    // calls its procedure with them, and lets go of them when stopped or
+    // when the loan ends. A rate the lender's does not divide, or a capture
+    // started without a loan, keeps a stream of its own.
+    void captureOnLentInput()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        QCOMPARE(AudioLib::load(), AudioLib::LoadResult::Loaded);
+        QVERIFY(AudioLib::RecordInit(-1));
+        const auto lentStreams = [this] {
+            return int(server.pactl({"list", "source-outputs"}).value_or("?").count("ALSA plug-in"));
+        };
+        AudioLib::lendInput(2 * CaptureRate);
+        const auto endLoan = qScopeGuard([] { AudioLib::endInputLoan(); });
+        CaptureProbe probe;
+        probe.peakBin = 372;
+        const AudioLib::Handle rec = AudioLib::RecordStart(22050, 1, AudioLib::SampleFloat, probeProc, &probe);
+        QVERIFY(rec != 0);
+        QCOMPARE(lentStreams(), 0);
+
+        // Over 2 × 8192 samples of a tone on bin 372, in blocks of 1000.
+        double phase = 0.0;
+        std::vector<float> block(1000);
+        int blocks = 0;
+        for (; blocks * 1000 < 2 * AudioLib::FftSize; ++blocks) {
+            for (float& v : block) {
+                v = float(0.5 * std::sin(phase));
+                phase += 2.0 * M_PI * binFrequency(372) / (2 * CaptureRate);
+            }
+            AudioLib::feedInput(block.data(), block.size());
+        }
+        float bins[AudioLib::FftBinCount];
+        QCOMPARE(AudioLib::ChannelGetData(rec, bins, AudioLib::DataFft8192), int(sizeof bins));
+        QVERIFY(std::abs(bins[372] - 0.5f) < 0.01f);
+        QVERIFY(bins[382] < 0.001f);
+        QCOMPARE(probe.calls.load(), blocks);
+        QVERIFY(std::abs(probe.peak - 0.5f) < 0.01f);
+
+        // Stopped, it takes nothing more; a second capture is not lent the
+        // input at a rate that does not divide it.
+        QVERIFY(AudioLib::ChannelStop(rec));
+        AudioLib::feedInput(block.data(), block.size());
+        QCOMPARE(probe.calls.load(), blocks);
+        const AudioLib::Handle own = AudioLib::RecordStart(16000, 1, AudioLib::SampleFloat, nullptr, nullptr);
+        QVERIFY(own != 0);
+        QTRY_COMPARE(lentStreams(), 1);
+        QVERIFY(AudioLib::ChannelStop(own));
+
+        // Once the loan ends, a lent capture keeps what it had and takes no more.
+        const AudioLib::Handle again = AudioLib::RecordStart(22050, 1, AudioLib::SampleFloat, probeProc, &probe);
+        QVERIFY(again != 0);
+        AudioLib::endInputLoan();
+        const int calls = probe.calls;
+        AudioLib::feedInput(block.data(), block.size());
+        QCOMPARE(probe.calls.load(), calls);
+        QVERIFY(AudioLib::ChannelStop(again));
     }
 
     void captureGivesTheSpectrumOnItsThread()

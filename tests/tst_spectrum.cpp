@@ -39,6 +39,19 @@ void feed(const Frame& f) { spectrum::publishFrame(f.data()); }
 
 void tick() { Form1->Timer_audioTimer(); }
 
+// Counts a widget's paint events.
+struct PaintCounter : QObject
+{
+    PaintCounter(QWidget* w, int& count) : count(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int& count;
+};
+
 // Where a key press lands: the window's control that has the focus, or the window.
 QWidget* keyTarget()
 {
@@ -122,6 +135,30 @@ private slots:
         tick();
         QVERIFY(Form1->Label59->text().isEmpty() && Form1->Label68->text().isEmpty());
         QVERIFY(app->recorder.shown.isEmpty());
+    }
+
+    // A tick whose picture comes out as the one shown (a steady tone)
+    // paints nothing again, neither the mini spectrum nor its empty tone
+    // labels; a changed picture is painted.
+    void unchangedPictureIsNotPaintedAgain()
+    {
+        loadLibraryWithoutCapture();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        int paints = 0;
+        PaintCounter counter(Form1->Image8, paints);
+        PaintCounter labels[] = {{Form1->Label59, paints}, {Form1->Label68, paints}, {Form1->Label69, paints}};
+        feed(frameWith({{557, 0.4f}}));
+        tick();
+        QTRY_VERIFY(paints > 0);
+        paints = 0;
+        tick();
+        tick();
+        QCoreApplication::processEvents();
+        QCOMPARE(paints, 0);
+        feed(frameWith({{600, 0.4f}}));
+        tick();
+        QTRY_VERIFY(paints > 0);
     }
 
     void pauseWithTheWindowClosed()

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -104,6 +105,12 @@ struct ModalWatcher
         timer.start();
     }
 };
+
+bool loadedInThisProcess(const char* library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
 
 } // namespace
 
@@ -233,6 +240,9 @@ private slots:
             QVERIFY(ticksWhilePending > 20);
             QCOMPARE(done.first().at(0).toBool(), false);
         }
+        // The request ran in a process of its own: the TLS stack it loads
+        // for https never stays in the program.
+        QVERIFY(!loadedInThisProcess("libssl.so"));
     }
 
     void checkAtStartFollowsTheSetting_data()

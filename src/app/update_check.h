@@ -7,10 +7,16 @@
 // MaxReplyBytes counts. Everything else (no network, a refused connection,
 // a TLS failure, a redirect to plain http, a reply too large) ends silently,
 // as a missing update notice is no reason to bother the user.
+//
+// The request itself runs in a short-lived process of this same program
+// (see runRequestProcess): the TLS stack it loads, some 6 MB that a library
+// once loaded keeps for good, goes with that process instead of staying in
+// the program for the rest of its run.
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
@@ -18,11 +24,15 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QProcess;
 
 namespace update {
 
 inline constexpr qint64 MaxReplyBytes = 64 * 1024;
 inline constexpr int TransferTimeoutMs = 10000;
+// A request process still running this long after its start is ended: its
+// own time-out counts only silence, and a process of ours must not linger.
+inline constexpr int RequestProcessLimitMs = 60000;
 
 // What a newer version's reply announces.
 struct Notice
@@ -50,10 +60,50 @@ bool isWebAddress(const QUrl& url);
 // empty text, means no check.
 std::optional<QUrl> endpoint();
 
+// The command line of the request process: "<program> --update-request URL MS".
+inline constexpr const char* RequestProcessOption = "--update-request";
+// Called by main() before anything else. When the command line is the
+// request process's, fetches the address (transfer time-out MS) and writes
+// the reply's body to standard output; the result is the process's exit
+// code, 0 for a complete HTTP 2xx reply of at most MaxReplyBytes. Any other
+// command line gives nothing and the program starts as usual.
+std::optional<int> runRequestProcess(int argc, char* argv[]);
+// The program started for a request: this one, unless another is named
+// (the tests, which run in programs of their own, name the program's).
+void setRequestProgram(const QString& path);
+QString requestProgram();
+
+// The GET itself, inside the request process. One request at a time;
+// finished() is emitted once per started request, from the event loop.
+class Fetch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Fetch(QObject* parent = nullptr) : QObject(parent) {}
+    ~Fetch() override;
+    // False (and no signal) when one is running already or the address is
+    // not http(s).
+    bool start(const QUrl& url, int transferTimeoutMs);
+
+signals:
+    // ok: an HTTP 2xx reply of at most MaxReplyBytes arrived whole.
+    void finished(bool ok, const QByteArray& body);
+
+private:
+    void onReplyFinished();
+    void onDownloadProgress(qint64 received, qint64 total);
+
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    bool m_tooLarge = false;
+};
+
 } // namespace update
 
-// One request at a time. finished() is always emitted once per started
-// request, from the event loop (never from inside start()).
+// The check as the program runs it (and the station position's look-up):
+// the request process started, its reply read (never more than
+// MaxReplyBytes of it) and judged. One request at a time. finished() is always emitted once per started request, from
+// the event loop (never from inside start()).
 class UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -74,12 +124,13 @@ signals:
     void finished(bool ok, const QByteArray& body);
 
 private:
-    void onReplyFinished();
-    void onDownloadProgress(qint64 received, qint64 total);
+    void onOutput();
+    void onProcessEnded(bool ok);
     void report(bool ok, const QByteArray& body);
 
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<QProcess> m_process;
+    QTimer m_limit;
+    QByteArray m_body;
     bool m_pending = false;
     bool m_tooLarge = false;
     int m_timeoutMs = update::TransferTimeoutMs;

@@ -21,7 +21,6 @@
 #include "app/zoom.h"
 #include "audio/audio_devices.h"
 #include "audio/monitor.h"
-#include "audio/spectrum_capture.h"
 #include "audio/tform10.h"
 #include "audio/tform3.h"
 #include "platform/audio_lib.h"
@@ -153,7 +152,7 @@ void TForm1::switchAudioOn()
 
     if (!AudioLib::isLoaded() || !AudioLib::RecordInit(-1))
         throw AudioError("BASS Record Initialization Error.");
-    BassRecordChannel = AudioLib::RecordStart(CaptureRate, 1, AudioLib::SampleFloat, audio::RecordFftProc, nullptr);
+    BassRecordChannel = AudioLib::RecordStart(CaptureRate, 1, AudioLib::SampleFloat, nullptr, nullptr);
     if (BassRecordChannel == 0)
         throw AudioError("BASS Record Start Error.");
     if (AudioLib::GetDeviceInfo(0, &info))
@@ -189,6 +188,7 @@ void TForm1::startMonitor()
     MonitorStream = stream;
     if (PortAudioLib.Pa_StartStream(stream) == pa::paNoError) {
         MonitorStreamOpen = 1;
+        AudioLib::lendInput(audio::MonitorRate);
         return;
     }
     PortAudioLib.Pa_CloseStream(stream);
@@ -227,6 +227,7 @@ void TForm1::switchAudioOff()
 void TForm1::stopMonitor()
 {
     if (MonitorStreamOpen == 1) {
+        AudioLib::endInputLoan();
         // Returns only when the callback has finished: no block arrives after this.
         PortAudioLib.Pa_StopStream(MonitorStream);
         PortAudioLib.Pa_CloseStream(MonitorStream);

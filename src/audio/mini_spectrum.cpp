@@ -8,6 +8,7 @@
 #include "app/tform1.h"
 #include "app/theme.h"
 #include "app/zoom.h"
+#include "audio/spectrum_capture.h"
 #include "audio/spectrum_drawing.h"
 #include "audio/tform10.h"
 #include "platform/audio_lib.h"
@@ -47,6 +48,8 @@ void TForm1::Timer_audioTimer()
             return;
         if (SpectrumTickProbe)
             SpectrumTickProbe();
+        if (BassRecordChannel != 0)
+            audio::takeSpectrumFrame(BassRecordChannel);
         if (!rxAudioShown()) {
             DrawMiniSpectrum();
         } else {
@@ -80,9 +83,10 @@ void TForm1::DrawMiniSpectrum()
             SnapToCtcssTone(Label59, Label59);
         }
     } else {
-        Label59->clear();
-        Label68->clear();
-        Label69->clear();
+        // Not clear(): that repaints a label that is empty already, every tick.
+        Label59->setText(QString());
+        Label68->setText(QString());
+        Label69->setText(QString());
     }
     Image8->setImage(image);
 }

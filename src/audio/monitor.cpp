@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/audio_lib.h"
+
 namespace audio {
 
 namespace {
 
-constexpr double Rate = 44100.0;
 // The two devices run on their own clocks; with the few milliseconds of
 // buffer that a default stream asks for, a duplex stream through the sound
 // server's ALSA plugin now and then falls into polling without pause (half a
@@ -29,13 +30,13 @@ void setPortAudioFileName(const QString& name) { fileName() = name; }
 pa::PaError openMonitorStream(const pa::Api& api, pa::PaStream** stream, std::atomic<int>* muted)
 {
     if (!api.Pa_OpenStream || !api.Pa_GetDefaultInputDevice || !api.Pa_GetDefaultOutputDevice)
-        return api.Pa_OpenDefaultStream(stream, 1, 1, pa::paFloat32, Rate, pa::paFramesPerBufferUnspecified,
+        return api.Pa_OpenDefaultStream(stream, 1, 1, pa::paFloat32, MonitorRate, pa::paFramesPerBufferUnspecified,
                                         MonitorCallback, muted);
     const pa::PaStreamParameters in{api.Pa_GetDefaultInputDevice(), 1, pa::paFloat32, MonitorLatencyS, nullptr};
     const pa::PaStreamParameters out{api.Pa_GetDefaultOutputDevice(), 1, pa::paFloat32, MonitorLatencyS, nullptr};
     if (in.device == pa::paNoDevice || out.device == pa::paNoDevice)
         return pa::paInvalidDevice;
-    return api.Pa_OpenStream(stream, &in, &out, Rate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
+    return api.Pa_OpenStream(stream, &in, &out, MonitorRate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
                              MonitorCallback, muted);
 }
 
@@ -52,6 +53,7 @@ int MonitorCallback(const void* input, void* output, unsigned long frameCount, c
             std::fill_n(out, frameCount, 0.0f);
     }
     MonitorRecordingHook(in, frameCount);
+    AudioLib::feedInput(in, frameCount);
     return pa::paContinue;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The RX monitor: one duplex PortAudio stream that passes the received audio
 // (the default recording device) straight to the default playback device and
-// hands every input block to the WAV recording.
+// hands every input block to the WAV recording and, as lent input
+// (AudioLib::lendInput), to the spectrum's capture: the received audio is
+// captured once.
 //
 // Everything here that runs on the audio thread reads only atomics and never
 // blocks, waits or allocates.
@@ -12,6 +14,8 @@
 #include "platform/portaudio_api.h"
 
 namespace audio {
+
+constexpr double MonitorRate = 44100.0;
 
 // The library file the monitor loads; tests name a missing one.
 QString portAudioFileName();

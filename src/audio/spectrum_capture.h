@@ -1,14 +1,14 @@
 #pragma once
-// The spectrum's capture: AudioLib calls RecordFftProc on its capture thread
-// with every captured block while audio is on.
-
-#include <cstdint>
+// The spectrum's capture: AudioLib keeps the latest captured samples, and
+// the spectrum tick takes its frame of FFT magnitudes from them when it
+// draws, so the transform runs once a picture rather than once a captured
+// block, and never on an audio thread.
 
 #include "platform/audio_lib.h"
 
 namespace audio {
 
-// Returns true so that the capture goes on.
-bool RecordFftProc(AudioLib::Handle handle, const void* buffer, std::uint32_t length, void* user);
+// The capture's latest frame becomes the published one (spectrum_drawing.h).
+void takeSpectrumFrame(AudioLib::Handle capture);
 
 } // namespace audio

@@ -96,6 +96,26 @@ void drawBars(QPainter& p, const Bins& s, int w, int h, bool linear, const QColo
     }
 }
 
+// Puts the background and grid under a picture: drawn by `draw` into the
+// cached layer when the picture's size or theme is new, then copied.
+template <typename Draw>
+void paintBackground(QImage& image, CurveWork& work, bool dark, Draw draw)
+{
+    if (work.background.size() != image.size() || work.background.format() != image.format()
+        || work.backgroundDark != dark) {
+        work.background = QImage(image.size(), image.format());
+        work.backgroundDark = dark;
+        draw(work.background);
+    }
+    // A picture still shown elsewhere would be copied first, only to be
+    // overwritten here: a fresh one does.
+    if (!image.isDetached())
+        image = QImage(image.size(), image.format());
+    const auto lineBytes = std::size_t(image.bytesPerLine());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), work.background.constScanLine(y), lineBytes);
+}
+
 void drawRxFrame(QPainter& p, int w, int h, const QColor& colour)
 {
     p.setPen(pen(colour, 2));
@@ -150,13 +170,17 @@ int frequencyX(double frequency, int w) { return nearestClamped(frequency / 4000
 
 void smooth(const Frame& frame, int width, Bins& out)
 {
+    // Each bin's value is taken once; the sums add them in the same order.
+    std::array<double, DrawnBins> v;
+    for (int i = 0; i < DrawnBins; ++i)
+        v[std::size_t(i)] = finiteOr0(frame[std::size_t(i)]);
     const int half = std::max(0, width) / 2;
     for (int i = 0; i < DrawnBins; ++i) {
         const int lo = std::max(0, i - half);
         const int hi = std::min(DrawnBins - 1, i + half);
         double sum = 0.0;
         for (int k = lo; k <= hi; ++k)
-            sum += finiteOr0(frame[std::size_t(k)]);
+            sum += v[std::size_t(k)];
         out[std::size_t(i)] = float(sum / (hi - lo + 1));
     }
 }
@@ -273,13 +297,16 @@ int drawMiniSpectrum(QImage& image, const Frame& frame, const MiniOptions& o, Cu
     ensureRgb32(image);
     const int w = image.width();
     const int h = image.height();
-    image.fill(o.dark ? QColor(42, 42, 42) : QColor(Qt::white));
+    paintBackground(image, work, o.dark, [&](QImage& background) {
+        background.fill(o.dark ? QColor(42, 42, 42) : QColor(Qt::white));
+        QPainter p(&background);
+        const QColor grid = o.dark ? QColor(101, 101, 101) : QColor(192, 192, 192);
+        drawGrid(p, w, h, [&](int) { return grid; }, grid);
+    });
     smooth(frame, o.smoothing, work.smoothed);
     const int tone = o.toneSearch ? toneSearch(frame, ToneBins) : -1;
 
     QPainter p(&image);
-    const QColor grid = o.dark ? QColor(101, 101, 101) : QColor(192, 192, 192);
-    drawGrid(p, w, h, [&](int) { return grid; }, grid);
     p.setPen(pen(o.dark ? QColor(255, 255, 0) : QColor(255, 0, 0)));
     drawOutline(p, work, w, h, false);
     p.setPen(pen(o.dark ? QColor(155, 155, 155) : QColor(Qt::black)));
@@ -388,7 +415,11 @@ RxResult drawRxAudioSpectrum(QImage& image, QImage& waterfall, const Frame& fram
     const RxColours c = rxColours(o.dark);
     RxResult result;
 
-    image.fill(c.background);
+    paintBackground(image, work, o.dark, [&](QImage& background) {
+        background.fill(c.background);
+        QPainter p(&background);
+        drawRxGridLines(p, w, h, c);
+    });
     smooth(frame, o.smoothing, work.smoothed);
     if (o.measure) {
         smooth(frame, o.measureSmoothing, work.measured);
@@ -400,7 +431,6 @@ RxResult drawRxAudioSpectrum(QImage& image, QImage& waterfall, const Frame& fram
         result.toneIndex = toneSearch(frame, 195);
 
     QPainter p(&image);
-    drawRxGridLines(p, w, h, c);
     if (o.waterfall)
         addWaterfallRow(waterfall, work.smoothed, work.levels);
     if (o.filled) {

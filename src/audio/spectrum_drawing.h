@@ -27,9 +27,9 @@ constexpr int DrawnBins = 2048;
 using Frame = std::array<float, FrameBins>;
 using Bins = std::array<float, DrawnBins>;
 
-// The latest frame of the capture. publishFrame is for the capture thread
-// and waits for nothing but the short copy of a reader; copyFrame gives one
-// whole frame, with every non-finite magnitude read as 0.
+// The latest frame of the capture, published by the spectrum tick (or any
+// thread: it waits for nothing but the short copy of a reader); copyFrame
+// gives one whole frame, with every non-finite magnitude read as 0.
 void publishFrame(const float* bins);
 void copyFrame(Frame& out);
 void clearFrame();
@@ -85,6 +85,10 @@ struct CurveWork
 {
     Bins smoothed{};
     std::array<QPoint, DrawnBins> points{};
+    // The picture's background with its grid, drawn once for a size and
+    // theme and copied under each tick's curve.
+    QImage background;
+    bool backgroundDark = false;
 };
 // Draws the live picture into image (its size is kept) and returns the tone
 // bin found, or -1 (also while the search is off).

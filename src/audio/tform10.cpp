@@ -452,9 +452,11 @@ void TForm10::DrawRxAudioSpectrum()
             f->MarkerRangeCount = 0;
         }
     }
+    // Labels are emptied by setText, not clear(): that repaints a label
+    // that is empty already, every tick.
     if (!o.peakSearch) {
-        Label58->clear();
-        Label59->clear();
+        Label58->setText(QString());
+        Label59->setText(QString());
     } else if (r.peakIndex >= 0) {
         const double peak = spectrum::binFrequency(r.peakIndex);
         if (peak >= 255.0 && peak <= 4000.0) {
@@ -463,8 +465,8 @@ void TForm10::DrawRxAudioSpectrum()
         }
     }
     if (!o.toneSearch) {
-        Label64->clear();
-        Label65->clear();
+        Label64->setText(QString());
+        Label65->setText(QString());
     } else if (const auto tone = spectrum::toneText(r.toneIndex)) {
         Label68->setText(*tone);
         Label65->setText(QStringLiteral("Hz"));
@@ -476,8 +478,8 @@ void TForm10::DrawRxAudioSpectrum()
         if (hz) {
             setMarkerLabels(labels.first, labels.second, *hz);
         } else {
-            labels.first->clear();
-            labels.second->clear();
+            labels.first->setText(QString());
+            labels.second->setText(QString());
         }
     }
     Image4->setImage(image);
@@ -531,8 +533,8 @@ void TForm10::Timer1Timer()
     for (const Marker& m : {Marker{f->Marker1Enabled, Label1, Label66, Label67, colours.marker1},
                             Marker{f->Marker2Enabled, Label2, Label77, Label78, colours.marker2}}) {
         if (m.enabled != 1) {
-            m.value->clear();
-            m.unit->clear();
+            m.value->setText(QString());
+            m.unit->setText(QString());
             continue;
         }
         const double hz = 22050.0 * util::nearestInt(markerPosition(m.handle) * factor) / 4095.0;

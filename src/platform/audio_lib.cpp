@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/hann_fft.h"
+#include "platform/latest_samples.h"
 #include "platform/portaudio_api.h"
 #include "platform/sound_server.h"
 
@@ -21,6 +23,9 @@ namespace {
 constexpr const char* NoSoundName = "No sound";
 // Latency asked of the sound server for captures and streams, in seconds.
 constexpr double StreamLatencyS = 0.1;
+// A capture is looked at by a 110 ms tick: blocks of half that wake its
+// thread about half as often as the few milliseconds PortAudio would choose.
+constexpr double CaptureBlockS = 0.05;
 
 QString& libraryFile()
 {
@@ -40,11 +45,9 @@ struct Channel
     QByteArray deviceString;
     pa::PaAlsaStreamInfo alsaInfo{};
 
-    // Capture: the latest FftSize samples, oldest at ringPos once full.
-    std::mutex ringMutex;
-    std::vector<float> ring;
-    std::size_t ringPos = 0;
-    std::uint64_t received = 0;
+    // Capture: the latest samples (FftSize at the capture's rate, or as many
+    // more as a lender's faster rate needs for the same stretch of time).
+    std::unique_ptr<LatestSamples> latest;
     // FFT work area, one caller at a time. The plan is shared, and kept
     // alive by the channels that use it, so a capture thread never computes
     // with a plan that unload() destroyed.
@@ -52,37 +55,23 @@ struct Channel
     std::shared_ptr<const HannFft> fft;
     std::unique_ptr<HannFft::Work> work;
 
-    void push(const float* samples, unsigned long count)
+    // Makes the channel a capture whose transforms use `plan` (and keep as
+    // many samples as it transforms).
+    void prepareCapture(std::shared_ptr<const HannFft> plan)
     {
-        std::lock_guard lock(ringMutex);
-        const std::size_t n = ring.size();
-        for (unsigned long i = 0; i < count;) {
-            const std::size_t chunk = std::min<std::size_t>(count - i, n - ringPos);
-            if (samples)
-                std::memcpy(ring.data() + ringPos, samples + i, chunk * sizeof(float));
-            else
-                std::fill_n(ring.data() + ringPos, chunk, 0.0f);
-            ringPos = (ringPos + chunk) % n;
-            i += chunk;
-        }
-        received += count;
+        fft = std::move(plan);
+        latest = std::make_unique<LatestSamples>(std::size_t(fft->size()));
+        work = std::make_unique<HannFft::Work>(fft->size());
     }
 
     void magnitudes(float* out)
     {
         std::lock_guard work_lock(workMutex);
-        const std::size_t n = ring.size();
-        {
-            std::lock_guard lock(ringMutex);
-            if (received < n) {
-                std::fill_n(out, AudioLib::FftBinCount, 0.0f);
-                return;
-            }
-            float* samples = work->samples();
-            std::memcpy(samples, ring.data() + ringPos, (n - ringPos) * sizeof(float));
-            std::memcpy(samples + (n - ringPos), ring.data(), ringPos * sizeof(float));
+        if (!latest->copyLatest(work->samples())) {
+            std::fill_n(out, AudioLib::FftBinCount, 0.0f);
+            return;
         }
-        fft->magnitudes(*work, out);
+        fft->magnitudes(*work, out, AudioLib::FftBinCount);
     }
 };
 
@@ -96,7 +85,8 @@ struct State
     // the thread that loads the library.
     std::mutex mutex;
     std::map<AudioLib::Handle, std::shared_ptr<Channel>> channels;
-    std::shared_ptr<const HannFft> fft;
+    // FFT plans: the capture's own size first, then any a lender needs.
+    std::vector<std::shared_ptr<const HannFft>> plans;
 
     bool loaded = false;
     pa::Api api;
@@ -106,6 +96,7 @@ struct State
     bool outputOpen = false;
     QByteArray outputDevice; // empty: "No sound"
     bool recordOpen = false;
+    bool recordDefault = false;
     QByteArray recordDevice;
     AudioLib::Handle lastHandle = 0;
 
@@ -118,6 +109,46 @@ State& st()
 {
     static State s;
     return s;
+}
+
+// The input lent by a stream of the program's own (lendInput). Apart from
+// the library's state: the lender may start before the library is loaded.
+struct Loan
+{
+    double rate = 0.0; // 0: none; the window thread's
+    // The one capture it feeds, and the lender's calls of feedInput in
+    // progress: a capture is let go only when no call still holds it.
+    std::atomic<Channel*> fed{nullptr};
+    std::atomic<int> feeding{0};
+};
+
+Loan& loan()
+{
+    static Loan l;
+    return l;
+}
+
+// From now on the lender feeds the channel no more (any channel: nullptr).
+void stopFeeding(const Channel* ch)
+{
+    Loan& l = loan();
+    Channel* current = l.fed.load();
+    if (!current || (ch && current != ch))
+        return;
+    l.fed.store(nullptr);
+    while (l.feeding.load() != 0)
+        std::this_thread::yield();
+}
+
+// A plan for transforms of `size` samples, made once per load.
+std::shared_ptr<const HannFft> plan(State& s, int size)
+{
+    std::lock_guard lock(s.mutex);
+    for (const auto& p : s.plans)
+        if (p->size() == size)
+            return p;
+    s.plans.push_back(std::make_shared<const HannFft>(size));
+    return s.plans.back();
 }
 
 // A name handed to ALSA inside a device string must not change its syntax.
@@ -178,18 +209,23 @@ void forgetChannel(AudioLib::Handle handle)
     s.channels.erase(handle);
 }
 
+// A captured block into the channel; false when its procedure ends the capture.
+bool takeBlock(Channel& ch, const float* samples, unsigned long frames)
+{
+    ch.latest->push(samples, frames);
+    if (!ch.recordProc || !samples)
+        return true;
+    currentChannel = &ch;
+    const bool more = ch.recordProc(ch.handle, samples, std::uint32_t(frames * sizeof(float)), ch.user);
+    currentChannel = nullptr;
+    return more;
+}
+
 int recordCallback(const void* input, void*, unsigned long frames, const pa::PaStreamCallbackTimeInfo*,
                    pa::PaStreamCallbackFlags, void* user)
 {
-    auto* ch = static_cast<Channel*>(user);
-    const auto* samples = static_cast<const float*>(input);
-    ch->push(samples, frames);
-    if (!ch->recordProc || !samples)
-        return pa::paContinue;
-    currentChannel = ch;
-    const bool more = ch->recordProc(ch->handle, samples, std::uint32_t(frames * sizeof(float)), ch->user);
-    currentChannel = nullptr;
-    return more ? pa::paContinue : pa::paComplete;
+    return takeBlock(*static_cast<Channel*>(user), static_cast<const float*>(input), frames) ? pa::paContinue
+                                                                                             : pa::paComplete;
 }
 
 int streamCallback(const void*, void* output, unsigned long frames, const pa::PaStreamCallbackTimeInfo*,
@@ -223,7 +259,7 @@ bool openChannel(const std::shared_ptr<Channel>& channel, double rate, int chann
     const pa::PaStreamParameters params{pa::paUseHostApiSpecificDeviceSpecification, channels, pa::paFloat32,
                                         StreamLatencyS, &ch.alsaInfo};
     const pa::PaError e = ch.record
-        ? s.api.Pa_OpenStream(&ch.stream, &params, nullptr, rate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
+        ? s.api.Pa_OpenStream(&ch.stream, &params, nullptr, rate, static_cast<unsigned long>(rate * CaptureBlockS), pa::paNoFlag,
                               recordCallback, &ch)
         : s.api.Pa_OpenStream(&ch.stream, nullptr, &params, rate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
                               streamCallback, &ch);
@@ -269,11 +305,14 @@ bool freeState(State& s)
         std::lock_guard lock(s.mutex);
         all.swap(s.channels);
     }
-    for (auto& [handle, ch] : all)
+    for (auto& [handle, ch] : all) {
+        stopFeeding(ch.get());
         closeChannelStream(s.api, *ch);
+    }
     s.outputOpen = false;
     s.outputDevice.clear();
     s.recordOpen = false;
+    s.recordDefault = false;
     s.recordDevice.clear();
     return true;
 }
@@ -285,7 +324,7 @@ void unloadState(State& s)
     freeState(s);
     {
         std::lock_guard lock(s.mutex);
-        s.fft.reset();
+        s.plans.clear();
     }
     if (s.paStarted)
         s.api.Pa_Terminate();
@@ -326,13 +365,15 @@ AudioLib::LoadResult AudioLib::load()
     }
     s.api = api;
     s.paStarted = false;
+    // Without FFTW there is no spectrum to give.
+    if (!plan(s, FftSize)->valid()) {
+        std::lock_guard lock(s.mutex);
+        s.plans.clear();
+        pa::unload(s.api);
+        return LoadResult::NameMissing;
+    }
     s.sinks = soundserver::listSinks();
     s.sources = soundserver::listSources();
-    auto fft = std::make_shared<const HannFft>();
-    {
-        std::lock_guard lock(s.mutex);
-        s.fft = std::move(fft);
-    }
     s.loaded = true;
     return LoadResult::Loaded;
 }
@@ -369,6 +410,7 @@ bool AudioLib::RecordInit(int device)
     if (!found || !startPortAudio())
         return false;
     s.recordDevice = *found;
+    s.recordDefault = device == -1;
     s.recordOpen = true;
     return true;
 }
@@ -384,9 +426,25 @@ AudioLib::Handle AudioLib::RecordStart(std::uint32_t freq, std::uint32_t chans, 
     ch->recordProc = proc;
     ch->user = user;
     ch->deviceString = s.recordDevice;
-    ch->ring.assign(std::size_t(FftSize), 0.0f);
-    ch->fft = s.fft;
-    ch->work = std::make_unique<HannFft::Work>();
+
+    // The default device's input that a stream of ours takes anyway: the
+    // same stretch of time in as many more samples as its rate is higher
+    // (up to eight times as many).
+    Loan& l = loan();
+    const double ratio = l.rate / freq;
+    if (s.recordDefault && !l.fed.load() && ratio >= 1.0 && ratio == std::floor(ratio) && ratio <= 8.0) {
+        ch->prepareCapture(plan(s, FftSize * int(ratio)));
+        {
+            std::lock_guard lock(s.mutex);
+            ch->handle = nextHandle();
+            s.channels[ch->handle] = ch;
+        }
+        ch->running = true;
+        l.fed.store(ch.get());
+        return ch->handle;
+    }
+
+    ch->prepareCapture(plan(s, FftSize));
     if (!openChannel(ch, double(freq), int(chans)))
         return 0;
     if (s.api.Pa_StartStream(ch->stream) != pa::paNoError) {
@@ -395,6 +453,26 @@ AudioLib::Handle AudioLib::RecordStart(std::uint32_t freq, std::uint32_t chans, 
     }
     ch->running = true;
     return ch->handle;
+}
+
+void AudioLib::lendInput(double rate) { loan().rate = rate > 0.0 ? rate : 0.0; }
+
+void AudioLib::endInputLoan()
+{
+    loan().rate = 0.0;
+    stopFeeding(nullptr);
+}
+
+void AudioLib::feedInput(const float* samples, unsigned long frames) noexcept
+{
+    Loan& l = loan();
+    l.feeding.fetch_add(1);
+    if (Channel* ch = l.fed.load(); ch && !takeBlock(*ch, samples, frames)) {
+        // Its procedure ended the capture, as a stream of its own would end.
+        ch->running = false;
+        l.fed.compare_exchange_strong(ch, nullptr);
+    }
+    l.feeding.fetch_sub(1);
 }
 
 int AudioLib::ChannelGetData(Handle handle, void* buffer, std::uint32_t length)
@@ -422,6 +500,8 @@ bool AudioLib::ChannelStop(Handle handle)
     // A stopped capture is gone; a stream can be played again.
     if (ch->record) {
         forgetChannel(handle);
+        stopFeeding(ch.get());
+        ch->running = false;
         closeChannelStream(s.api, *ch);
     } else if (ch->running) {
         s.api.Pa_StopStream(ch->stream);

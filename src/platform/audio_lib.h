@@ -11,8 +11,17 @@
 //
 // Threads: the operations are meant for the window thread, except
 // ChannelGetData, which a record procedure may call on the capture thread
-// for its own channel without waiting for anything. Procedures run on the
-// stream's own thread and must not wait on the window thread.
+// for its own channel without waiting for anything, and feedInput, which is
+// the lender's (below). Procedures run on the stream's own thread (a
+// lender's captures: on the lender's) and must not wait on the window
+// thread.
+//
+// Lent input: a stream of the program's own that records the default
+// recording device anyway (the RX monitor) can lend its input, so that the
+// device is captured once. While the loan lasts, a capture of the default
+// device whose rate divides the lender's opens no stream of its own: it
+// keeps the lender's blocks, in as many more samples as the lender's rate
+// is higher, so its FFT covers the same bins over the same stretch of time.
 //
 // Devices: output device 0 is "No sound" and always exists; outputs 1..n are
 // the server's sinks, recording devices 0..n-1 its sources, both read once
@@ -66,9 +75,19 @@ public:
     // Chooses recording device `device` (-1 = the server's default source).
     static bool RecordInit(int device);
     // Starts a capture (1 channel, SampleFloat); 0 on failure. The channel
-    // keeps the latest FftSize samples for ChannelGetData.
+    // keeps the latest FftSize samples for ChannelGetData. proc may be
+    // nullptr. A capture on lent input calls proc with the lender's blocks.
     static Handle RecordStart(std::uint32_t freq, std::uint32_t chans, std::uint32_t flags, RecordProc proc,
                               void* user);
+    // The lender announces its input at its sample rate before its first
+    // feedInput, and ends the loan before its stream stops: a capture on
+    // the input then takes nothing more (stop it first). Captures started
+    // while no loan lasts keep their own streams.
+    static void lendInput(double rate);
+    static void endInputLoan();
+    // The lender's audio thread: one block of the default recording device
+    // (nullptr: silence). Never waits, never allocates.
+    static void feedInput(const float* samples, unsigned long frames) noexcept;
     // With DataFft8192: FftBinCount magnitudes |X[k]|·2/Σw of a Hann-windowed
     // FFT of the latest FftSize samples (a full-scale sine on a bin reads
     // 1.0; all zero until FftSize samples have arrived). Returns the bytes

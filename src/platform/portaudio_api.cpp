@@ -14,6 +14,31 @@ bool resolve(void* handle, const char* name, Fn& fn)
     return fn != nullptr;
 }
 
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietJack(const char*) {}
+
+// Initialising PortAudio probes every device ALSA's configuration names and
+// asks for a JACK server; both libraries tell the terminal about every probe
+// that finds nothing (some fifty lines on a machine whose sound goes through
+// a sound server). What the program needs of them it checks itself and
+// reports in its own words, so their lines are only noise. The libraries
+// come with PortAudio: they are looked up among its dependencies.
+void quietSoundLibraries(void* portAudio)
+{
+    using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetAlsaHandler = int (*)(AlsaHandler);
+    using JackHandler = void (*)(const char*);
+    using SetJackHandler = void (*)(JackHandler);
+    SetAlsaHandler setAlsa = nullptr;
+    if (resolve(portAudio, "snd_lib_error_set_handler", setAlsa))
+        setAlsa(quietAlsa);
+    SetJackHandler setJack = nullptr;
+    if (resolve(portAudio, "jack_set_error_function", setJack))
+        setJack(quietJack);
+    if (resolve(portAudio, "jack_set_info_function", setJack))
+        setJack(quietJack);
+}
+
 } // namespace
 
 LoadResult load(const QString& fileName, Api& api)
@@ -40,6 +65,7 @@ LoadResult load(const QString& fileName, Api& api)
         dlclose(handle);
         return LoadResult::NameMissing;
     }
+    quietSoundLibraries(handle);
     api = found;
     return LoadResult::Loaded;
 }

@@ -4,16 +4,40 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <cstring>
 
 ImageBox::ImageBox(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+
+// Byte for byte the same picture (stricter than QImage's ==, which reads
+// pixels one by one).
+bool samePicture(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format() || a.isNull() != b.isNull())
+        return false;
+    if (a.constBits() == b.constBits())
+        return true;
+    const std::size_t lineBytes = (std::size_t(a.width()) * std::size_t(a.depth()) + 7) / 8;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), lineBytes) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void ImageBox::setImage(const QImage& image)
 {
-    m_canvas = image;
     m_shownKey.clear();
+    // A picture drawn again as it was (the spectrum of a steady tone, say)
+    // costs no repaint.
+    if (samePicture(image, m_canvas))
+        return;
+    m_canvas = image;
     update();
 }
 

@@ -13,7 +13,8 @@ public:
 
     QImage& canvas() { return m_canvas; }
     const QImage& canvas() const { return m_canvas; }
-    // Replaces the picture (and the surface size with it).
+    // Replaces the picture (and the surface size with it). A picture byte
+    // for byte like the one shown changes nothing and is not painted again.
     void setImage(const QImage& image);
     // Resizes the surface to the control's size, filled with colour.
     void resetCanvas(const QColor& fill);

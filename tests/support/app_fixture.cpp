@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "app/forms.h"
+#include "app/update_check.h"
 #include "platform/settings_store.h"
 
 AppFixture::AppFixture()
@@ -17,6 +18,9 @@ AppFixture::AppFixture()
         qputenv(name, QByteArray());
     }
     dialogs::installRecorder(&recorder);
+    // A web request runs in a start of the program of its own: the
+    // program's binary, not this test's.
+    update::setRequestProgram(QStringLiteral(CORVANE_PROGRAM));
 }
 
 AppFixture::~AppFixture()
