@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "support/sim_fixture.h"
 
 namespace {

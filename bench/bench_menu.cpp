@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "support/menu_window.h"
-#include "tools/tform5.h"
+#include "tools/menu_window.h"
 
 namespace {
 

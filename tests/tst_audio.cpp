@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "audio/monitor.h"
-#include "audio/tform3.h"
+#include "audio/audio_config_window.h"
 #include "platform/audio_lib.h"
 #include "platform/sound_server.h"
 #include "support/app_fixture.h"

@@ -7,7 +7,7 @@
 #include "radio/radio_memory.h"
 #include "support/sim_fixture.h"
 #include "support/tool_window_runner.h"
-#include "tools/tform11.h"
+#include "tools/c4fm_window.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "panel/dsp_logic.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"

@@ -10,7 +10,7 @@
 #include "radio/radio_port.h"
 #include "support/sim_fixture.h"
 #include "tools/eq_chart.h"
-#include "tools/tform9.h"
+#include "tools/equalizer_window.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "panel/filter_pictures.h"
 #include "support/app_fixture.h"
 #include "widgets/fluent_slider.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "memory/memory_record.h"
 #include "memory/memory_view.h"
 #include "radio/port_handover.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "app/zoom.h"
 #include "memory/memory_record.h"

@@ -8,7 +8,7 @@
 #include "support/menu_window.h"
 #include "support/sim_fixture.h"
 #include "tools/menu_coding.h"
-#include "tools/tform5.h"
+#include "tools/menu_window.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "panel/mode_band_buttons.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"

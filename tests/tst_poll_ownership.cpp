@@ -4,7 +4,7 @@
 // panel writes or restarts the poll.
 
 #include "app/forms.h"
-#include "panel/tform2.h"
+#include "panel/tone_dialog.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "support/sim_fixture.h"

@@ -8,7 +8,7 @@
 #include "support/http_test_server.h"
 #include "support/sim_fixture.h"
 #include "support/tool_window_runner.h"
-#include "tools/tform6.h"
+#include "tools/date_position_window.h"
 #include "widgets/label.h"
 #include "widgets/map_view.h"
 #include "widgets/speed_button.h"

@@ -8,7 +8,7 @@
 #include <QSettings>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "panel/power_meters.h"
 #include "support/app_fixture.h"

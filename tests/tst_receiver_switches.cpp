@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "radio/radio_port.h"
 #include "support/sim_fixture.h"
 #include "widgets/speed_button.h"

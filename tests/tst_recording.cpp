@@ -11,7 +11,7 @@
 #include <QUdpSocket>
 #include <cmath>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "audio/player_channel.h"
 #include "audio/recording_name.h"
 #include "audio/wav_recorder.h"

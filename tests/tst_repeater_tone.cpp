@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/zoom.h"
 #include "panel/repeater_tone.h"
-#include "panel/tform2.h"
-#include "panel/tform4.h"
+#include "panel/tone_dialog.h"
+#include "panel/repeater_offset_window.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "support/sim_fixture.h"

@@ -12,9 +12,9 @@
 #include <stdexcept>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "audio/spectrum_drawing.h"
-#include "audio/tform10.h"
+#include "audio/rx_audio_window.h"
 #include "platform/audio_lib.h"
 #include "support/app_fixture.h"
 #include "support/sound_server_fixture.h"

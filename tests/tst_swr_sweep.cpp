@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "support/sim_fixture.h"
 #include "tools/swr_chart.h"
 #include "tools/swr_sweep.h"
-#include "tools/tform13.h"
+#include "tools/swr_window.h"
 #include "widgets/label.h"
 #include "widgets/panel.h"
 #include "widgets/speed_button.h"

@@ -5,7 +5,7 @@
 #include "app/close_on_signal.h"
 #include "app/forms.h"
 #include "app/program.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "platform/termination_signals.h"
 #include "widgets/label.h"
 #include "support/sim_fixture.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "panel/transmit_logic.h"
 #include "panel/poll_pause.h"

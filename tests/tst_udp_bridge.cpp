@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "app/forms.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "radio/port_handover.h"
-#include "radio/tform8.h"
+#include "radio/com_port_window.h"
 #include "support/sim_fixture.h"
 #include "tools/udp_bridge.h"
 #include "widgets/speed_button.h"

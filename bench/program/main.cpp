@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "app/program.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/update_check.h"
-#include "audio/tform10.h"
+#include "audio/rx_audio_window.h"
 
 int main(int argc, char* argv[])
 {

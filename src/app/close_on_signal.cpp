@@ -1,7 +1,7 @@
 #include "app/close_on_signal.h"
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "platform/termination_signals.h"
 
 std::unique_ptr<platform::TerminationSignals> closeMainWindowOnTerminationSignals()

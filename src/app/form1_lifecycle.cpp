@@ -3,7 +3,7 @@
 
 #include "panel/transmit_logic.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 // carry them. Once made they stay until the end and go with the main window,
 // like the windows made at start.
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 template <class Form>
 Form* formOnDemand(Form*& form)

@@ -3,8 +3,8 @@
 
 #include "app/form_on_demand.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
-#include "app/tform14.h"
+#include "app/main_window.h"
+#include "app/game_window.h"
 #include "widgets/label.h"
 
 void TForm1::setupGameEntrance()

@@ -12,7 +12,7 @@
 
 #include "app/guarded.h"
 #include "app/notification_popup.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "widgets/label.h"
 

@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "widgets/digit_edit.h"
 #include "widgets/label.h"

@@ -6,9 +6,9 @@
 #include <QTimer>
 
 #include "app/guarded.h"
-#include "app/tform1.h"
-#include "app/tform12.h"
-#include "app/tform7.h"
+#include "app/main_window.h"
+#include "app/update_notice.h"
+#include "app/info_window.h"
 #include "app/update_check.h"
 #include "app/zoom.h"
 #include "widgets/label.h"

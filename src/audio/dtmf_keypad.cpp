@@ -10,7 +10,7 @@
 
 #include "app/dialogs.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "audio/dtmf.h"
 #include "platform/audio_lib.h"
 #include "radio/delay.h"

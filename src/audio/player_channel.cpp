@@ -14,7 +14,7 @@
 
 #include "app/dialogs.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "audio/player_channel.h"
 #include "audio/recording_name.h"
 #include "panel/poll_pause.h"

@@ -10,10 +10,10 @@
 
 #include "app/dialogs.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "audio/monitor.h"
 #include "audio/recording_name.h"
-#include "audio/tform10.h"
+#include "audio/rx_audio_window.h"
 #include "audio/wav_recorder.h"
 #include "widgets/bar_meter.h"
 #include "widgets/label.h"

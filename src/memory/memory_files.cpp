@@ -7,7 +7,7 @@
 #include <QSaveFile>
 
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "memory/memory_file.h"
 #include "memory/memory_record.h"
 #include "memory/memory_view.h"

@@ -14,7 +14,7 @@
 #include <QPointer>
 
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "memory/channel_answers.h"
 #include "memory/memory_record.h"
 #include "memory/memory_view.h"

@@ -27,7 +27,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "memory/memory_record.h"
 #include "panel/mode_band_buttons.h"

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "panel/dsp_logic.h"
 #include "panel/poll_pause.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/image_box.h"

@@ -15,7 +15,7 @@
 
 #include "widgets/speed_button.h"
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "panel/frequency_logic.h"
 #include "panel/poll_pause.h"

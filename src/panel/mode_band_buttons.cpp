@@ -10,7 +10,7 @@
 #include <QFont>
 #include <QTimer>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "panel/poll_pause.h"
 #include "radio/decode.h"

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "radio/delay.h"
 #include "radio/radio_port.h"
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/theme.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "radio/delay.h"
 #include "radio/radio_port.h"

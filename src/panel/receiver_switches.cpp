@@ -8,7 +8,7 @@
 #include <QProgressBar>
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "panel/frequency_logic.h"
 #include "panel/poll_pause.h"
 #include "radio/radio_port.h"

@@ -9,12 +9,12 @@
 #include <QLineEdit>
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "app/zoom.h"
 #include "panel/poll_pause.h"
-#include "panel/tform2.h"
-#include "panel/tform4.h"
+#include "panel/tone_dialog.h"
+#include "panel/repeater_offset_window.h"
 #include "panel/tone_tables.h"
 #include "radio/delay.h"
 #include "radio/radio_port.h"

@@ -5,7 +5,7 @@
 
 #include "app/dialogs.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 
 #include <QAction>

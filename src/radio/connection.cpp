@@ -7,7 +7,7 @@
 #include "radio/connection.h"
 
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "app/zoom.h"
 #include "platform/serial_ports.h"
@@ -17,7 +17,7 @@
 #include "radio/delay.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
-#include "radio/tform8.h"
+#include "radio/com_port_window.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "radio/decode_error.h"
 #include "radio/radio_port.h"
 #include "widgets/speed_button.h"

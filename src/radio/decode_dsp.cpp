@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "panel/dsp_logic.h"
 #include "radio/decode.h"

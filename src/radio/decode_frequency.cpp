@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "panel/frequency_logic.h"
-#include "panel/tform2.h"
+#include "panel/tone_dialog.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/status_answers.h"

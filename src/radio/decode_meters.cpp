@@ -2,7 +2,7 @@
 // indicator, the supply voltage, and while transmitting the PO, ALC and SWR
 // bars, and the look of the two PTT buttons.
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 #include <QLocale>
 #include <QTimer>

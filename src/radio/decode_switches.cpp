@@ -11,7 +11,7 @@
 #include <QLineEdit>
 
 #include "app/theme.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"

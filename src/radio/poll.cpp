@@ -3,7 +3,7 @@
 // frames, and each frame goes to the decoder.
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "radio/framing.h"
 #include "radio/radio_port.h"

@@ -1,6 +1,6 @@
 #include "radio/port_handover.h"
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "panel/poll_pause.h"
 #include "radio/radio_port.h"
 

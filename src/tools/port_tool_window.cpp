@@ -1,7 +1,7 @@
 #include "tools/port_tool_window.h"
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "radio/delay.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"

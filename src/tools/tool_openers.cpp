@@ -2,11 +2,11 @@
 // window. Both windows keep the port while they are shown.
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/zoom.h"
 #include "radio/radio_port.h"
-#include "tools/tform11.h"
-#include "tools/tform6.h"
+#include "tools/c4fm_window.h"
+#include "tools/date_position_window.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 

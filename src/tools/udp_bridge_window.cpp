@@ -6,7 +6,7 @@
 // since an echo would claim a change that did not happen.
 
 #include "app/guarded.h"
-#include "radio/tform8.h"
+#include "radio/com_port_window.h"
 
 #include <QLineEdit>
 #include <QNetworkDatagram>
@@ -15,7 +15,7 @@
 #include <QUdpSocket>
 
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "panel/poll_pause.h"
 #include "radio/delay.h"
 #include "radio/radio_port.h"

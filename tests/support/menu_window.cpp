@@ -1,12 +1,12 @@
 #include "support/menu_window.h"
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "platform/window_finder.h"
 #include "radio/connection.h"
 #include "radio/port_handover.h"
 #include "support/sim_fixture.h"
 #include "tools/menu_coding.h"
-#include "tools/tform5.h"
+#include "tools/menu_window.h"
 #include "widgets/speed_button.h"
 
 #include <QFile>

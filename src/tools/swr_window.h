@@ -1,9 +1,9 @@
 #pragma once
-// The "SWR - measure" window: keys the transmitter at 5 W in CW at ten
-// points across a band or a range of the user's, reads the SWR meter at
-// each and charts the smoothed curve. It owns the port for as long as it is
-// open; the sweep owns the transmitter from its first "TX1;" until the
-// window is restored, and releases it on every way out.
+// TForm13, the "SWR - measure" window (opened by "Measure"): keys the
+// transmitter at 5 W in CW at ten points across a band or a range of the
+// user's, reads the SWR meter at each and charts the smoothed curve. It owns
+// the port for as long as it is open; the sweep owns the transmitter from its
+// first "TX1;" until the window is restored, and releases it on every way out.
 
 #include <QDialog>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "app/guarded.h"
-#include "radio/tform8.h"
+#include "radio/com_port_window.h"
 
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/theme.h"
 #include "platform/serial_ports.h"
 #include "radio/baud_table.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The "Menu" window: reads the radio's 153 menu settings into a grid, edits
-// and writes one at a time, changes the CAT baud rate together with the
-// program's own, and keeps the settings in menu files.
+// TForm5, the "Menu" window (opened by "TRX Menu"): reads the radio's 153 menu
+// settings into a grid, edits and writes one at a time, changes the CAT baud
+// rate together with the program's own, and keeps the settings in menu files.
 //
 // The window owns the serial port from its opening to its closing (one
 // PortHandOver lease). Every opening is numbered; whatever a loop or timer of

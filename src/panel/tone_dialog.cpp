@@ -1,10 +1,10 @@
-#include "panel/tform2.h"
+#include "panel/tone_dialog.h"
 
 #include <QListWidget>
 #include <QPushButton>
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/theme.h"
 #include "panel/poll_pause.h"
 #include "panel/repeater_tone.h"

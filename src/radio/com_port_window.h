@@ -1,8 +1,8 @@
 #pragma once
-// The "COM Port" window: choice of port and baud rate, Connect and
+// TForm8, the "COM Port" window: choice of port and baud rate, Connect and
 // Disconnect, a one-line raw terminal, the connection-type test that runs a
-// second after every Connect, and a list of the computer's serial devices.
-// The lower part of the window belongs to the UDP command bridge.
+// second after every Connect, and a list of the computer's serial devices. The
+// lower part of the window belongs to the UDP command bridge.
 
 #include <QDialog>
 

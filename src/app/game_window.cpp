@@ -1,4 +1,4 @@
-#include "app/tform14.h"
+#include "app/game_window.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

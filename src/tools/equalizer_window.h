@@ -1,8 +1,8 @@
 #pragma once
-// The "TX Equalizer" window: the radio's three-band microphone equalizer in
-// both its sets (processor off and on), its response chart with the SSB
-// transmit pass band, the microphone gain and processor level, presets and
-// preset files.
+// TForm9, the "TX Equalizer" window: the radio's three-band microphone
+// equalizer in both its sets (processor off and on), its response chart with
+// the SSB transmit pass band, the microphone gain and processor level, presets
+// and preset files.
 //
 // The window owns the serial port from its show to its close (one
 // PortHandOver lease) and writes every change at once. Only one sequence of

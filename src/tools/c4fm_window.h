@@ -1,10 +1,10 @@
 #pragma once
-// The "C4FM" window: DN or VW and AMS, two options of the C4FM digital
-// mode that only the radio's memory holds (one byte at $0151). While it
-// shows, it keeps the port and reads that byte every 150 ms; the receive
-// handler cuts the replies into SprReply (C4fmWindowOpen). A press reads
-// the byte afresh and writes it back with its own bit changed; the next
-// refresh shows what the radio took.
+// TForm11, the "C4FM" window: DN or VW and AMS, two options of the C4FM digital
+// mode that only the radio's memory holds (one byte at $0151). While it shows,
+// it keeps the port and reads that byte every 150 ms; the receive handler cuts
+// the replies into SprReply (C4fmWindowOpen). A press reads the byte afresh and
+// writes it back with its own bit changed; the next refresh shows what the
+// radio took.
 
 #include "tools/c4fm_flags.h"
 #include "tools/port_tool_window.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The "Audio config" window: the sound server's recording and playback
+// TForm3, the "Audio config" window: the sound server's recording and playback
 // devices, making one of them the server's default, and the choice of the
 // output device for DTMF tones. It opens only with audio off (its openers
 // switch audio off first) and is modal; while it is shown its lists follow

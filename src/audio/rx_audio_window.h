@@ -1,7 +1,7 @@
 #pragma once
-// "Rx Audio": the large analyser of the received audio. The main window's
-// spectrum tick draws it while it is shown; its switches and display
-// options are the main window's shared state.
+// TForm10, the "Rx Audio" window: the large analyser of the received audio. The
+// main window's spectrum tick draws it while it is shown; its switches and
+// display options are the main window's shared state.
 
 #include <QDialog>
 #include <QFrame>

@@ -1,10 +1,9 @@
 #pragma once
-// The "Date-Time-CallSign-Position" window: the computer's clock, time zone,
-// the station call sign and position, written to the radio and read back.
-// Date, time and zone go out as CAT commands; call sign and position are
-// bytes of the radio's memory (SPR/SPW, USB port only). The position comes
-// from a click on the map, from the computer's internet address, or from
-// the radio.
+// TForm6, the "Date-Time-CallSign-Position" window: the computer's clock, time
+// zone, the station call sign and position, written to the radio and read back.
+// Date, time and zone go out as CAT commands; call sign and position are bytes
+// of the radio's memory (SPR/SPW, USB port only). The position comes from a
+// click on the map, from the computer's internet address, or from the radio.
 //
 // The window owns the port while it is shown (PortToolWindow): one radio
 // sequence runs at a time, and one whose window was closed stops at its

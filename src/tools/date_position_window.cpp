@@ -1,8 +1,8 @@
-#include "tools/tform6.h"
+#include "tools/date_position_window.h"
 
 #include "app/dialogs.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/update_check.h"
 #include "app/util.h"
 #include "radio/delay.h"

@@ -1,4 +1,4 @@
-#include "app/tform7.h"
+#include "app/info_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include "app/app_links.h"
 #include "app/dialogs.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/theme.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"

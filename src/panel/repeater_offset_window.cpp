@@ -1,4 +1,4 @@
-#include "panel/tform4.h"
+#include "panel/repeater_offset_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -6,7 +6,7 @@
 
 #include "app/dialogs.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/theme.h"
 #include "panel/repeater_tone.h"
 #include "widgets/place.h"

@@ -1,6 +1,7 @@
 #pragma once
-// "Info/Update": what the program is, where newer versions are, the
-// changelog, the manuals folder and the switch for the update check at start.
+// TForm7, the "Info/Update" window: what the program is, where newer versions
+// are, the changelog, the manuals folder and the switch for the update check at
+// start.
 
 #include <QDialog>
 

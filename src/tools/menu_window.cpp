@@ -1,9 +1,9 @@
-#include "tools/tform5.h"
+#include "tools/menu_window.h"
 
 #include "app/dialogs.h"
 #include "app/form_on_demand.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/theme.h"
 #include "app/util.h"
 #include "app/zoom.h"

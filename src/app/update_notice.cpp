@@ -1,11 +1,11 @@
-#include "app/tform12.h"
+#include "app/update_notice.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/theme.h"
 #include "widgets/label.h"
 #include "widgets/place.h"

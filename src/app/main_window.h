@@ -1,8 +1,9 @@
 #pragma once
-// The main window: the radio's front panel and the state every subsystem
-// shares. Its handlers live in the files of the subsystem that owns them
-// (src/app for the life cycle, src/radio for the link, src/panel for the
-// controls), so this header is the one place that lists them all.
+// TForm1, the main window (caption "Corvane (v…)" and the connection): the
+// radio's front panel and the state every subsystem shares. Its handlers live
+// in the files of the subsystem that owns them (src/app for the life cycle,
+// src/radio for the link, src/panel for the controls), so this header is the
+// one place that lists them all.
 
 #include <QByteArray>
 #include <QList>
@@ -640,10 +641,10 @@ public:
     void Label72Click();       // "⯈" on the C4FM button: the C4FM window
     void DrawEmptySpectrum();
     void CloseRecordingPlayerWindow();
-    // Menu editor (src/tools/tform5.cpp)
+    // Menu editor (src/tools/menu_window.cpp)
     void setupMenuEditor();
     void SpeedButton42Click(); // "TRX Menu": the "Menu" window
-    // SWR sweep opener (src/tools/tform13.cpp)
+    // SWR sweep opener (src/tools/swr_window.cpp)
     void setupSwrMeasure();
     void Label83Click();       // "Measure"
 
@@ -834,7 +835,7 @@ public:
     bool MemoryPopupAttached = true;
     QPointer<QListWidget> FocusedMemoryList;
 
-    // TX equalizer (src/tools/tform9.cpp)
+    // TX equalizer (src/tools/equalizer_window.cpp)
     void setupEqualizer();
     void SpeedButton54Click(); // "TX Equalizer": the equalizer window
 

@@ -1,7 +1,8 @@
 #pragma once
-// "Encoder options": the CTCSS tone and DCS code lists with the tone-mode
-// buttons. The poll decoding keeps its buttons and the two labels under the
-// lists showing the radio's tone settings, also while it is open.
+// TForm2, the tone dialog ("Encoder options"): the CTCSS tone and DCS code
+// lists with the tone-mode buttons. The poll decoding keeps its buttons and the
+// two labels under the lists showing the radio's tone settings, also while it
+// is open.
 
 #include <QDialog>
 

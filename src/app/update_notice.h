@@ -1,7 +1,7 @@
 #pragma once
-// The new-version notice: the version the update check found and the notice
-// text that came with it (shown as plain text), with the way on to the
-// Info/Update window.
+// TForm12, the new-version notice (caption "Corvane", or the main window's):
+// the version the update check found and the notice text that came with it
+// (shown as plain text), with the way on to the Info/Update window.
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "audio/tform10.h"
+#include "audio/rx_audio_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +13,7 @@
 
 #include "app/dialogs.h"
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "audio/spectrum_drawing.h"
 #include "radio/delay.h"

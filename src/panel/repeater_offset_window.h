@@ -1,7 +1,7 @@
 #pragma once
-// "Repeater offset": the two offsets Semi-REV uses, for 2 m and 70 cm. The
-// window edits copies; the main window's offsets change only when it
-// closes, and nothing is sent to the radio.
+// TForm4, the "Repeater offset" window: the two offsets Semi-REV uses, for 2 m
+// and 70 cm. The window edits copies; the main window's offsets change only
+// when it closes, and nothing is sent to the radio.
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "tools/tform11.h"
+#include "tools/c4fm_window.h"
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/util.h"
 #include "radio/delay.h"
 #include "radio/radio_memory.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The meteor game's window: borderless, 1200 x 640, never zoomed. It holds
-// the pictures and the labels, drives the game (src/app/meteor_game.h) with
-// its 50 ms timer and draws each frame.
+// TForm14, the meteor game's window (caption ":)"): borderless, 1200 x 640,
+// never zoomed. It holds the pictures and the labels, drives the game
+// (src/app/meteor_game.h) with its 50 ms timer and draws each frame.
 
 #include <QDialog>
 #include <QImage>

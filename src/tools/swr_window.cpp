@@ -9,7 +9,7 @@
 // a port that comes back after a pulled cable releases it as well.
 
 #include "app/guarded.h"
-#include "tools/tform13.h"
+#include "tools/swr_window.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,7 +22,7 @@
 
 #include "app/dialogs.h"
 #include "app/form_on_demand.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/theme.h"
 #include "app/util.h"
 #include "app/zoom.h"

@@ -1,10 +1,10 @@
-#include "audio/tform3.h"
+#include "audio/audio_config_window.h"
 
 #include <QListWidget>
 #include <QTimer>
 
 #include "app/guarded.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/theme.h"
 #include "audio/audio_devices.h"
 #include "platform/audio_lib.h"
