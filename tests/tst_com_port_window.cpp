@@ -3,7 +3,7 @@
 
 #include "app/forms.h"
 #include "app/util.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "platform/window_finder.h"
 #include "radio/connection.h"
 #include "radio/connection_type.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/forms.h"
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/status_answers.h"

@@ -8,7 +8,7 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
-#include "panel/dsp_logic.h"
+#include "radio/dsp_logic.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/radio_port.h"

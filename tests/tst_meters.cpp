@@ -9,7 +9,6 @@
 #include "app/util.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
-#include "panel/power_meters.h"
 #include "radio/meter_tables.h"
 #include "radio/query_order.h"
 #include "support/app_fixture.h"

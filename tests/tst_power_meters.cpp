@@ -10,7 +10,7 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/util.h"
-#include "panel/power_meters.h"
+#include "radio/meter_tables.h"
 #include "support/app_fixture.h"
 #include "support/sim_fixture.h"
 
@@ -114,7 +114,7 @@ void TestPowerMeters::markerGeometryFollowsTheBars()
 {
     AppFixture app;
     app.start();
-    const meters::MeterGeometry g = meters::meterGeometry(*Form1);
+    const meters::MeterGeometry g = Form1->meterGeometry();
     QCOMPARE(g.bar1Left, 42);
     QCOMPARE(g.bar1Width, 185);
     QCOMPARE(g.bar2Left, 223);

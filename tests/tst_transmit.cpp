@@ -11,7 +11,7 @@
 #include "app/main_window.h"
 #include "app/util.h"
 #include "panel/transmit_logic.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "radio/port_handover.h"
 #include "radio/query_order.h"
 #include "radio/radio_port.h"

@@ -18,6 +18,7 @@
 
 #include "panel/form1_controls.h"
 #include "platform/portaudio_api.h"
+#include "radio/meter_tables.h"
 #include "radio/query_order.h"
 
 class QTimer;
@@ -251,7 +252,8 @@ public:
     // The decoder (ReadValues) runs these sections in a fixed order. Each
     // lives in the file of the code that owns its controls; a section whose
     // slot does not hold what it expects throws DecodeError.
-    // Frequency, mode, memory and tones (src/radio/decode_frequency.cpp):
+    // Frequency, mode and memory (src/radio/decode_frequency.cpp); the tones
+    // in src/panel/repeater_tone.cpp, beside the tone dialog they fill:
     void DecodeFrequency();        // every frame: FA
     void DecodeVfoMemory();        // VFO/memory indicator from IF (also while scanning quietly)
     void DecodeIfAnswer();         // main group: mode, memory channel, shift, VFO/memory, tone mode
@@ -261,7 +263,7 @@ public:
     void DecodeSMeter();           // every frame
     void DecodeBusy();             // every frame
     void DecodeSupplyVoltage();    // every frame
-    void DecodeTransmitMeters();   // main group: PO, ALC, SWR, TX, MX and the time-out
+    void DecodeTransmitMeters();   // main group: PO, ALC, SWR, TX and MX
     // Switches and enabling (src/radio/decode_switches.cpp):
     void DecodePowerOn();          // PowerState "1": theme refresh, slider enabling, panel enabling
     void DecodeScanIndicator();    // every frame
@@ -485,6 +487,9 @@ public:
     // Both PTT buttons look released, their seconds hidden.
     void showPttReleased();
     // Power button, S-meter bars and peak marker (src/panel/power_meters.cpp).
+    // The geometry of the bars and the marker as they stand now (enlarged
+    // or not).
+    meters::MeterGeometry meterGeometry() const;
     void Button1Click();               // "TRX On/Off"
     void BGRAFlashProgressBar1Click(); // peak hold on/off
     void BGRAFlashProgressBar2Click();

@@ -21,7 +21,7 @@
 #include "app/zoom.h"
 #include "audio/audio_devices.h"
 #include "audio/monitor.h"
-#include "audio/rx_audio_window.h"
+#include "audio/rx_audio_view.h"
 #include "audio/audio_config_window.h"
 #include "platform/audio_lib.h"
 #include "platform/sound_server.h"
@@ -49,8 +49,8 @@ void showSpectrumControls(TForm1* f, bool audioOn)
 {
     f->SpectrumLive = audioOn ? 1 : 0;
     f->SpeedButton56->setText(audioOn ? QStringLiteral("■") : QStringLiteral("▶"));
-    if (Form10)
-        Form10->SpeedButton3->setText(audioOn ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    if (TForm10* rx = rxaudio::window())
+        rxaudio::showLive(*rx, audioOn);
     f->SpeedButton56->setEnabled(audioOn);
     f->SpeedButton55->setEnabled(audioOn);
     f->Image8->setHintsEnabled(audioOn);
@@ -212,8 +212,8 @@ void TForm1::switchAudioOff()
     Panel11->hide();
     DtmfMode = 0;
     DrawEmptySpectrum();
-    if (Form10 && Form10->isVisible())
-        Form10->DrawRxAudioGrid();
+    if (TForm10* rx = rxaudio::shown())
+        rxaudio::drawGrid(*rx);
     Label58->clear();
     Label59->clear();
     showSpectrumControls(this, false);

@@ -1,16 +1,15 @@
-// The spectrum tick, the main window's mini spectrum with its CTC and pause
-// buttons, and the opening of the Rx Audio window from it.
+// The spectrum tick, and the main window's mini spectrum with its CTC and
+// pause buttons. While the Rx Audio window shows, the tick draws it instead
+// (rx_audio_view.h); the window opens from here (see rx_audio_window.cpp).
 
 #include <QTimer>
 
 #include "app/dialogs.h"
 #include "app/guarded.h"
 #include "app/main_window.h"
-#include "app/theme.h"
-#include "app/zoom.h"
 #include "audio/spectrum_capture.h"
 #include "audio/spectrum_drawing.h"
-#include "audio/rx_audio_window.h"
+#include "audio/rx_audio_view.h"
 #include "platform/audio_lib.h"
 #include "radio/delay.h"
 #include "widgets/image_box.h"
@@ -24,8 +23,6 @@ spectrum::Frame miniFrame{};
 spectrum::CurveWork miniWork;
 
 QImage& surface(ImageBox* image) { return spectrum::ensureSurface(image->canvas(), image->size(), Qt::white); }
-
-bool rxAudioShown() { return Form10 && Form10->isVisible(); }
 
 } // namespace
 
@@ -50,17 +47,15 @@ void TForm1::Timer_audioTimer()
             SpectrumTickProbe();
         if (BassRecordChannel != 0)
             audio::takeSpectrumFrame(BassRecordChannel);
-        if (!rxAudioShown()) {
+        if (TForm10* rx = rxaudio::shown())
+            rxaudio::drawSpectrum(*rx);
+        else
             DrawMiniSpectrum();
-        } else {
-            Form10->DrawRxAudioSpectrum();
-            Form10->updateDifferenceLine();
-        }
     } catch (...) {
         guarded([this] {
             DrawEmptySpectrum();
-            if (Form10)
-                Form10->DrawRxAudioGrid();
+            if (TForm10* rx = rxaudio::window())
+                rxaudio::drawGrid(*rx);
             if (SpeedButton38->isOn())
                 SpeedButton38Click();
             else
@@ -116,8 +111,8 @@ void TForm1::setCtcssScan(bool on)
         SpeedButton55->setFontColour(DarkTheme == 1 ? QColor(255, 0, 255) : QColor(128, 0, 128));
     else
         SpeedButton55->setFontColour(DarkTheme == 1 ? QColor() : QColor(Qt::black));
-    if (Form10)
-        Form10->SpeedButton4->setOn(on);
+    if (TForm10* rx = rxaudio::window())
+        rxaudio::showToneSearch(*rx, on);
 }
 
 void TForm1::SpeedButton56Click()
@@ -127,18 +122,19 @@ void TForm1::SpeedButton56Click()
     if (SpectrumLive == 0) {
         SpectrumLive = 1;
         SpeedButton56->setText(QStringLiteral("■"));
-        if (Form10) {
-            Form10->SpeedButton3->setText(QStringLiteral("Pause"));
-            Form10->stopFrozenRefresh();
+        if (TForm10* rx = rxaudio::window()) {
+            rxaudio::showLive(*rx, true);
+            rxaudio::stopFrozenRefresh(*rx);
         }
         Timer_audio->start(110);
         return;
     }
     SpectrumLive = 0;
     SpeedButton56->setText(QStringLiteral("▶"));
-    if (Form10)
-        Form10->SpeedButton3->setText(QStringLiteral("Play"));
-    if (!rxAudioShown()) {
+    TForm10* rx = rxaudio::window();
+    if (rx)
+        rxaudio::showLive(*rx, false);
+    if (!rxaudio::shown()) {
         Timer_audio->stop();
         return;
     }
@@ -151,19 +147,19 @@ void TForm1::SpeedButton56Click()
     Marker2Enabled = 0;
     bool frozen = false;
     if (DelayWithMessages(200) && unchanged()) {
-        Form10->freezePicture();
-        Form10->restoreMarkers();
+        rxaudio::freezePicture(*rx);
+        rxaudio::restoreMarkers(*rx);
         if (DelayWithMessages(100) && unchanged()) {
             Timer_audio->stop();
             if (DelayWithMessages(100) && unchanged()) {
-                Form10->Timer1->start();
+                rxaudio::startFrozenRefresh(*rx);
                 frozen = true;
             }
         }
     }
     SpectrumPauseRunning = false;
-    if (!frozen && !closing() && Form10) {
-        Form10->restoreMarkers();
+    if (!frozen && !closing() && (rx = rxaudio::window())) {
+        rxaudio::restoreMarkers(*rx);
         if (SpectrumLive == 0)
             Timer_audio->stop();
     }
@@ -171,33 +167,5 @@ void TForm1::SpeedButton56Click()
 
 bool TForm1::pauseStillApplies(bool audioWasOn) const
 {
-    return !closing() && rxAudioShown() && SpectrumLive == 0 && SpeedButton38->isOn() == audioWasOn;
-}
-
-void TForm1::Image1Click()
-{
-    if (Form10 && RxAudioLeft != 0 && RxAudioTop != 0)
-        Form10->move(RxAudioLeft, RxAudioTop);
-}
-
-void TForm1::Image1DblClick()
-{
-    if (!SpeedButton38->isOn() || !Form10)
-        return;
-    if (Scaled && Form10->width() <= 700 && DialogZoom(Form10)) {
-        for (ImageBox* image : {Form10->Image3, Form10->Image5})
-            image->setGeometry(image->x() - 1, image->y(), image->width() + 3, image->height() + 1);
-    }
-    Form10->show();
-    Form10->raise();
-    Form10->activateWindow();
-    if (DarkTheme == 1) {
-        Form10->SpeedButton4->setFontColour(QColor(255, 0, 255));
-        Form10->SpeedButton5->setFontColour(QColor(255, 173, 4));
-        Form10->SpeedButton6->setFontColour(QColor(0, 255, 255));
-        Form10->SpeedButton2->setFontColour(QColor(0, 255, 0));
-        ApplyLabelTheme(Form10);
-        Form10->Label1->setFontColour(QColor(255, 173, 4));
-        Form10->Label2->setFontColour(QColor(0, 255, 255));
-    }
+    return !closing() && rxaudio::shown() && SpectrumLive == 0 && SpeedButton38->isOn() == audioWasOn;
 }

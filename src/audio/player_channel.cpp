@@ -17,7 +17,7 @@
 #include "app/main_window.h"
 #include "audio/player_channel.h"
 #include "audio/recording_name.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "panel/transmit_logic.h"
 #include "platform/settings_store.h"
 #include "platform/window_finder.h"

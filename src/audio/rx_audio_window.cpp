@@ -14,7 +14,10 @@
 #include "app/dialogs.h"
 #include "app/guarded.h"
 #include "app/main_window.h"
+#include "app/theme.h"
 #include "app/util.h"
+#include "app/zoom.h"
+#include "audio/rx_audio_view.h"
 #include "audio/spectrum_drawing.h"
 #include "radio/delay.h"
 #include "widgets/image_box.h"
@@ -39,12 +42,6 @@ void MarkerBox::paintEvent(QPaintEvent*)
     p.setPen(QPen(bevel, 2));
     p.drawRect(rect().adjusted(1, 1, -1, -1));
 }
-
-struct TForm10::Work
-{
-    spectrum::Frame frame{};
-    spectrum::RxWork rx;
-};
 
 namespace {
 
@@ -74,14 +71,9 @@ QCheckBox* check(QWidget* parent, const char* name, int x, int y)
 
 bool isSelected(const MarkerBox* box) { return box->bevel == Selected; }
 
-QImage& surface(ImageBox* image, const QColor& fill)
-{
-    return spectrum::ensureSurface(image->canvas(), image->size(), fill);
-}
-
 } // namespace
 
-TForm10::TForm10(QWidget* parent) : QDialog(nullptr), m_work(std::make_unique<Work>())
+TForm10::TForm10(QWidget* parent) : QDialog(nullptr)
 {
     // A window of its own (with its own task-bar entry) that still goes
     // with the main window.
@@ -276,7 +268,7 @@ void TForm10::FormShow()
         Cont5->setValue(f->SmoothingWidth);
     }
     Check_WF4K->hide();
-    DrawRxAudioGrid();
+    rxaudio::drawGrid(*this);
     const spectrum::RxColours colours = spectrum::rxColours(f->DarkTheme == 1);
     Image3->canvas() = QImage(Image3->size(), QImage::Format_RGB32);
     Image3->canvas().fill(colours.background);
@@ -390,121 +382,6 @@ void TForm10::FormKeyDown(int key)
         SpeedButton7->hide();
 }
 
-// ------------------------------------------------------------- drawing
-
-void TForm10::DrawRxAudioGrid()
-{
-    QImage& image = surface(Image1, Qt::white);
-    spectrum::drawRxAudioGrid(image, Form1 && Form1->DarkTheme == 1);
-    Image4->setImage(image);
-}
-
-double TForm10::markerPosition(const Label* handle) const
-{
-    return handle->x() + handle->width() * 0.5 - Image1->x() - 1;
-}
-
-void TForm10::setMarkerLabels(Label* value, Label* unit, double frequency)
-{
-    if (frequency >= 0.0 && frequency <= 4000.0) {
-        value->setText(QString::asprintf("%.0f", frequency));
-        unit->setText(QStringLiteral("Hz"));
-    }
-}
-
-void TForm10::DrawRxAudioSpectrum()
-{
-    TForm1* f = Form1;
-    spectrum::copyFrame(m_work->frame);
-    spectrum::RxOptions o;
-    o.smoothing = f->SmoothingWidth;
-    o.measureSmoothing = f->MeasureSmoothingWidth;
-    o.dark = f->DarkTheme == 1;
-    o.peakSearch = f->PeakSearchEnabled == 1;
-    o.toneSearch = f->CtcssScanEnabled == 1;
-    o.waterfall = Check_WF->isChecked();
-    o.filled = f->FilledSpectrum == 1;
-    o.linear = f->LinearScale == 1;
-    o.measure = SpeedButton5->isOn() && SpeedButton6->isOn();
-    if (o.measure)
-        std::tie(o.fLow, o.fHigh) = spectrum::markerRange(Label66->text(), Label77->text());
-    const double factor = f->Scaled ? 1.532 : 2.454;
-    if (f->Marker1Enabled == 1)
-        o.marker1Hz = spectrum::binFrequency(util::nearestInt(markerPosition(Label1) * factor));
-    if (f->Marker2Enabled == 1)
-        o.marker2Hz = spectrum::binFrequency(util::nearestInt(markerPosition(Label2) * factor));
-
-    const spectrum::RxColours colours = spectrum::rxColours(o.dark);
-    Panel1->setVisible(o.waterfall);
-    Image5->setVisible(o.waterfall);
-    QImage& image = surface(Image1, colours.background);
-    QImage& waterfall = surface(Image3, colours.background);
-    const spectrum::RxResult r = spectrum::drawRxAudioSpectrum(image, waterfall, m_work->frame, o, m_work->rx);
-    if (o.waterfall)
-        Image5->setImage(waterfall);
-
-    if (r.rangeDb) {
-        f->MarkerRangeSum += *r.rangeDb;
-        f->MarkerRangeCount += 1;
-        if (f->MarkerRangeCount >= 5) {
-            Label83->setText(QString::asprintf("%.1f", f->MarkerRangeSum / f->MarkerRangeCount));
-            f->MarkerRangeSum = 0.0;
-            f->MarkerRangeCount = 0;
-        }
-    }
-    // Labels are emptied by setText, not clear(): that repaints a label
-    // that is empty already, every tick.
-    if (!o.peakSearch) {
-        Label58->setText(QString());
-        Label59->setText(QString());
-    } else if (r.peakIndex >= 0) {
-        const double peak = spectrum::binFrequency(r.peakIndex);
-        if (peak >= 255.0 && peak <= 4000.0) {
-            Label58->setText(QString::asprintf("%.0f", peak));
-            Label59->setText(QStringLiteral("Hz"));
-        }
-    }
-    if (!o.toneSearch) {
-        Label64->setText(QString());
-        Label65->setText(QString());
-    } else if (const auto tone = spectrum::toneText(r.toneIndex)) {
-        Label68->setText(*tone);
-        Label65->setText(QStringLiteral("Hz"));
-        f->SnapToCtcssTone(Label68, Label64);
-    }
-    const std::pair<const std::optional<double>&, std::pair<Label*, Label*>> markers[2] = {
-        {o.marker1Hz, {Label66, Label67}}, {o.marker2Hz, {Label77, Label78}}};
-    for (const auto& [hz, labels] : markers) {
-        if (hz) {
-            setMarkerLabels(labels.first, labels.second, *hz);
-        } else {
-            labels.first->setText(QString());
-            labels.second->setText(QString());
-        }
-    }
-    Image4->setImage(image);
-}
-
-void TForm10::showDifference(bool withMeasurement)
-{
-    const bool both = SpeedButton5->isOn() && SpeedButton6->isOn();
-    for (Label* l : {Label79, Label80, Label81})
-        l->setVisible(both);
-    if (withMeasurement)
-        for (Label* l : {Label82, Label83, Label84})
-            l->setVisible(both);
-    if (!both)
-        return;
-    const auto a = util::parseInt(Label66->text(), -1000000, 1000000);
-    const auto b = util::parseInt(Label77->text(), -1000000, 1000000);
-    if (a && b)
-        Label79->setText(QString::number(std::llabs(*a - *b)));
-}
-
-void TForm10::updateDifferenceLine() { showDifference(true); }
-
-void TForm10::freezePicture() { Image2->setImage(Image1->canvas()); }
-
 void TForm10::restoreMarkers()
 {
     if (!Form1)
@@ -515,35 +392,8 @@ void TForm10::restoreMarkers()
         Form1->Marker2Enabled = 1;
 }
 
-void TForm10::Timer1Timer()
-{
-    TForm1* f = Form1;
-    QImage& image = Image1->canvas();
-    image = Image2->canvas().copy();
-    const spectrum::RxColours colours = spectrum::rxColours(f->DarkTheme == 1);
-    const double factor = f->Scaled ? 0.766 : 1.227;
-    struct Marker
-    {
-        int enabled;
-        Label* handle;
-        Label* value;
-        Label* unit;
-        QColor colour;
-    };
-    for (const Marker& m : {Marker{f->Marker1Enabled, Label1, Label66, Label67, colours.marker1},
-                            Marker{f->Marker2Enabled, Label2, Label77, Label78, colours.marker2}}) {
-        if (m.enabled != 1) {
-            m.value->setText(QString());
-            m.unit->setText(QString());
-            continue;
-        }
-        const double hz = 22050.0 * util::nearestInt(markerPosition(m.handle) * factor) / 4095.0;
-        spectrum::drawMarkerLine(image, hz, m.colour);
-        setMarkerLabels(m.value, m.unit, hz);
-    }
-    showDifference(false);
-    Image4->setImage(image);
-}
+
+void TForm10::Timer1Timer() { rxaudio::drawFrozen(*this); }
 
 // ------------------------------------------------------------- buttons
 
@@ -616,7 +466,7 @@ void TForm10::SpeedButton3Click()
         }
     }
     f->Timer_audio->stop();
-    freezePicture();
+    rxaudio::freezePicture(*this);
     restoreMarkers();
     Timer1->start();
 }
@@ -744,4 +594,36 @@ void TForm10::MenuItem1Click() { QApplication::clipboard()->setImage(exportPictu
 void TForm10::MenuItem2Click()
 {
     dialogs::savePictureAs(this, exportPicture(), QStringLiteral("Audio.jpg"));
+}
+
+// ------------------------------------------------------------- the opener
+
+// A click on the main window's mini spectrum brings the window back to where
+// it was; a double click opens it while audio is on.
+void TForm1::Image1Click()
+{
+    if (Form10 && RxAudioLeft != 0 && RxAudioTop != 0)
+        Form10->move(RxAudioLeft, RxAudioTop);
+}
+
+void TForm1::Image1DblClick()
+{
+    if (!SpeedButton38->isOn() || !Form10)
+        return;
+    if (Scaled && Form10->width() <= 700 && DialogZoom(Form10)) {
+        for (ImageBox* image : {Form10->Image3, Form10->Image5})
+            image->setGeometry(image->x() - 1, image->y(), image->width() + 3, image->height() + 1);
+    }
+    Form10->show();
+    Form10->raise();
+    Form10->activateWindow();
+    if (DarkTheme == 1) {
+        Form10->SpeedButton4->setFontColour(QColor(255, 0, 255));
+        Form10->SpeedButton5->setFontColour(QColor(255, 173, 4));
+        Form10->SpeedButton6->setFontColour(QColor(0, 255, 255));
+        Form10->SpeedButton2->setFontColour(QColor(0, 255, 0));
+        ApplyLabelTheme(Form10);
+        Form10->Label1->setFontColour(QColor(255, 173, 4));
+        Form10->Label2->setFontColour(QColor(0, 255, 255));
+    }
 }

@@ -45,12 +45,6 @@ public:
     // Stops the frozen-picture refresh (Timer1) when it runs.
     void stopFrozenRefresh();
 
-    void DrawRxAudioGrid();
-    void DrawRxAudioSpectrum();
-    // The difference line after a live picture (the tick's last step).
-    void updateDifferenceLine();
-    // The live picture becomes the frozen one (Image1 into Image2).
-    void freezePicture();
     // Marker1Enabled / Marker2Enabled again for each marker button that is on.
     void restoreMarkers();
 
@@ -142,12 +136,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The handle's centre over the image, in image pixels.
-    double markerPosition(const Label* handle) const;
-    void setMarkerLabels(Label* value, Label* unit, double frequency);
-    void showDifference(bool withMeasurement);
-    struct Work;
-    std::unique_ptr<Work> m_work;
     int m_dragX = 0;
     int m_dragY = 0;
     bool m_placed = false;

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "app/util.h"
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
 
 namespace spectrum {
 

@@ -1,7 +1,7 @@
 #include "memory/channel_answers.h"
 
 #include "memory/memory_record.h"
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "memory/memory_record.h"
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
 
 namespace memfile {
 

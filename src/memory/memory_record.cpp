@@ -1,7 +1,7 @@
 #include "memory/memory_record.h"
 
 #include "app/util.h"
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
 
 #include <QStringList>
 

@@ -19,7 +19,7 @@
 #include "memory/memory_record.h"
 #include "memory/memory_view.h"
 #include "panel/mode_band_buttons.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "radio/delay.h"
 #include "radio/port_handover.h"
 #include "radio/radio_memory.h"

@@ -31,8 +31,8 @@
 #include "app/util.h"
 #include "memory/memory_record.h"
 #include "panel/mode_band_buttons.h"
-#include "panel/poll_pause.h"
-#include "panel/tone_tables.h"
+#include "radio/poll_pause.h"
+#include "radio/tone_tables.h"
 #include "radio/delay.h"
 #include "radio/radio_port.h"
 

@@ -17,7 +17,7 @@
 #include "panel/form1_controls.h"
 
 #include "app/util.h"
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
 
 #include <QFont>
 #include <QRegularExpressionValidator>

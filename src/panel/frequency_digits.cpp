@@ -18,7 +18,7 @@
 #include "app/main_window.h"
 #include "app/util.h"
 #include "panel/frequency_logic.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
 
 using panel::PollPause;

@@ -12,7 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/util.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "radio/decode.h"
 #include "radio/radio_port.h"
 #include "widgets/label.h"

@@ -1,45 +1,19 @@
 // The power button, the S-meter's peak-hold marker with its timers, and the
 // radio-off look of the whole front panel.
 
-#include "panel/poll_pause.h"
-#include "widgets/speed_button.h"
-#include "panel/power_meters.h"
-
 #include <QAction>
 #include <QTimer>
 
 #include <algorithm>
 
-#include "app/theme.h"
 #include "app/main_window.h"
+#include "app/theme.h"
 #include "app/util.h"
 #include "radio/delay.h"
+#include "radio/meter_tables.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
-
-namespace meters {
-
-int markerRestLeft(const MeterGeometry& g)
-{
-    return g.bar1Left + g.markerWidth;
-}
-
-MarkerPlace markerPlace(long long reading, const MeterGeometry& g)
-{
-    // Beyond these the result no longer changes; the clamp only keeps the
-    // arithmetic finite for readings the radio never sends.
-    const long long v = std::clamp<long long>(reading, -10000, 10000);
-    MarkerPlace p;
-    if (v <= Bar1Max) {
-        p.x = g.bar1Left + util::nearest(double(v - Bar1Min) / double(Bar1Max - Bar1Min) * g.bar1Width);
-        p.left = p.x > g.bar1Left ? int(p.x - 1) : markerRestLeft(g);
-    } else {
-        p.x = g.bar2Left
-              + util::nearest(double(v - Bar2Min) / double(Bar2Max - Bar2Min) * g.bar2Width);
-        const int rightLimit = g.bar2Left + g.bar2Width - g.markerWidth;
-        p.left = p.x < rightLimit ? int(p.x - g.markerWidth + 1) : rightLimit - 2;
-    }
-    return p;
-}
+#include "widgets/speed_button.h"
 
 namespace {
 
@@ -55,18 +29,16 @@ int leftInMarkerParent(const QWidget* bar, const QWidget* marker)
 
 } // namespace
 
-MeterGeometry meterGeometry(const TForm1& form)
+meters::MeterGeometry TForm1::meterGeometry() const
 {
-    MeterGeometry g;
-    g.bar1Left = leftInMarkerParent(form.BGRAFlashProgressBar1, form.Panel10);
-    g.bar1Width = form.BGRAFlashProgressBar1->width();
-    g.bar2Left = leftInMarkerParent(form.BGRAFlashProgressBar2, form.Panel10);
-    g.bar2Width = form.BGRAFlashProgressBar2->width();
-    g.markerWidth = form.Panel10->width();
+    meters::MeterGeometry g;
+    g.bar1Left = leftInMarkerParent(BGRAFlashProgressBar1, Panel10);
+    g.bar1Width = BGRAFlashProgressBar1->width();
+    g.bar2Left = leftInMarkerParent(BGRAFlashProgressBar2, Panel10);
+    g.bar2Width = BGRAFlashProgressBar2->width();
+    g.markerWidth = Panel10->width();
     return g;
 }
-
-} // namespace meters
 
 namespace {
 
@@ -155,14 +127,14 @@ void TForm1::Timer_Panel10Timer()
     const auto reading = util::parseInt(SMeterText);
     if (!reading)
         return;
-    moveMarkerTo(*this, meters::markerPlace(*reading, meters::meterGeometry(*this)).left);
+    moveMarkerTo(*this, meters::markerPlace(*reading, meterGeometry()).left);
 }
 
 void TForm1::Timer_peak_bez_RXTimer()
 {
     Timer_peak_bez_RX->stop();
     Panel10->setColour(markerActiveColour(*this));
-    moveMarkerTo(*this, meters::markerRestLeft(meters::meterGeometry(*this)));
+    moveMarkerTo(*this, meters::markerRestLeft(meterGeometry()));
 }
 
 void TForm1::Timer_Power_ShowTimer()
@@ -242,7 +214,7 @@ void TForm1::ShowRadioOff()
     // 11. Peak marker at rest in the form's colour.
     Timer_Panel10->stop();
     Panel10->setColour(palette().color(QPalette::Window));
-    moveMarkerTo(*this, meters::markerRestLeft(meters::meterGeometry(*this)));
+    moveMarkerTo(*this, meters::markerRestLeft(meterGeometry()));
 
     // 12. Meters at rest.
     SWR_1->setValue(0);

@@ -10,7 +10,7 @@
 #include "app/guarded.h"
 #include "app/main_window.h"
 #include "panel/frequency_logic.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
 #include "widgets/speed_button.h"
 

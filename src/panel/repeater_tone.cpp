@@ -8,16 +8,21 @@
 
 #include <QLineEdit>
 
+#include <array>
+
 #include "app/guarded.h"
 #include "app/main_window.h"
 #include "app/util.h"
 #include "app/zoom.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "panel/tone_dialog.h"
 #include "panel/repeater_offset_window.h"
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
+#include "radio/decode.h"
+#include "radio/decode_error.h"
 #include "radio/delay.h"
 #include "radio/radio_port.h"
+#include "radio/status_answers.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
@@ -192,4 +197,60 @@ void TForm1::setupRepeaterAndTones()
     bind(Label16, &Label::clicked, &TForm1::Label16Click);
     bind(Label15, &Label::mouseEntered, &TForm1::Label15MouseEnter);
     bind(Label16, &Label::mouseEntered, &TForm1::Label16MouseEnter);
+}
+
+// ------------------------------------------------------------ tone decoding
+
+// The poll decoding's tone section: the tone labels under the digits and
+// the tone dialog's buttons and labels, also while the dialog is open.
+void TForm1::DecodeTones()
+{
+    const char mode = FrameToneMode;
+    FrameToneMode = 0;
+    if (!Form2)
+        return;
+    const std::array<SpeedButton*, 6> dialogButtons{Form2->SpeedButton1, Form2->SpeedButton2,
+                                                    Form2->SpeedButton3, Form2->SpeedButton4,
+                                                    Form2->SpeedButton5, Form2->SpeedButton6};
+    // Exactly one tone button of each list shows the mode; all are written
+    // every frame.
+    auto showDialogButtons = [&](SpeedButton* list, SpeedButton* direction) {
+        for (SpeedButton* b : dialogButtons)
+            b->setOn(b == list || b == direction);
+    };
+
+    switch (mode) {
+    case '0':
+        Label15->setText(QString());
+        Label16->setText(QString());
+        Form2->Label3->setText(QString());
+        Form2->Label4->setText(QString());
+        showDialogButtons(nullptr, nullptr);
+        break;
+    case '1':
+    case '2': {
+        // A tone number that is not a number empties the tone texts.
+        const QString tone = answers::ctcssToneText(answerSlot(decode::SlotCN00));
+        Label15->setText(answers::ctcssLabelText(tone));
+        Form2->Label3->setText(tone);
+        Form2->Label4->setText(QString());
+        Label16->setText(mode == '1' ? QStringLiteral("TxRx") : QStringLiteral("Tx"));
+        showDialogButtons(Form2->SpeedButton1, mode == '1' ? Form2->SpeedButton4 : Form2->SpeedButton3);
+        break;
+    }
+    case '3':
+    case '4': {
+        const auto code = answers::dcsCodeText(answerSlot(decode::SlotCN01));
+        if (!code)
+            throw DecodeError("DCS answer is not a code number");
+        Label15->setText(*code);
+        Form2->Label3->setText(QString());
+        Form2->Label4->setText(*code);
+        Label16->setText(mode == '3' ? QStringLiteral("TxRx") : QStringLiteral("Tx"));
+        showDialogButtons(Form2->SpeedButton2, mode == '3' ? Form2->SpeedButton5 : Form2->SpeedButton6);
+        break;
+    }
+    default:
+        break;
+    }
 }

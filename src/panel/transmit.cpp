@@ -19,7 +19,7 @@
 #include <climits>
 
 #include "panel/frequency_logic.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "panel/transmit_logic.h"
 #include "radio/delay.h"
 #include "radio/query_order.h"

@@ -8,26 +8,15 @@
 #include <QList>
 #include <QString>
 
-#include <cstdint>
 #include <optional>
+
+#include "radio/transmit_state.h"
 
 namespace transmit {
 
-// Frequency digit colours ($BBGGRR) while transmitting and receiving.
-std::uint32_t transmitDigitColour(bool darkTheme);
-std::uint32_t receiveDigitColour(bool darkTheme);
-// Caption colour of a PTT button that shows the radio keyed.
-inline constexpr std::uint32_t KeyedButtonColour = 0x0000FF;
-
 // Waits of a press, in milliseconds.
 inline constexpr int SplitWaitMs = 200;
-// Between a release by Disconnect or a reopened port and the receive frequency.
-inline constexpr int ReleaseRestoreWaitMs = 300;
 
-// Told once the port is closed when a release could not be written.
-inline constexpr const char* ReleaseNotSentMessage =
-    "The radio may still be transmitting: the transmitter could not be switched off "
-    "because the COM port is not available.\r\nSwitch the transmitter off at the radio.";
 // Told when a window or action that takes the port is asked for while the
 // radio is keyed by this program or a release is owed.
 inline constexpr const char* TransmittingMessage =
@@ -43,10 +32,6 @@ inline constexpr int DefaultTimeoutSeconds = 60;
 // of seconds, counts as 60 s. Very large values stop at MaxTimeoutSeconds.
 qint64 timeoutMs(const QString& totText);
 inline constexpr qint64 MaxTimeoutSeconds = 1000000000LL;
-
-// Seconds shown for the time left: milliseconds / 1000 to the nearest
-// second (halves to even); nothing left shows 0.
-int secondsLeft(qint64 msLeft);
 
 // "FA" + nine digits + ";" for 0 .. 999,999,999 Hz, else nothing.
 std::optional<QByteArray> frequencyCommand(long long hz);
@@ -77,26 +62,6 @@ struct PressPlan {
 // `displayedHz`: the receive frequency shown now (0 = unknown).
 PressPlan planPress(PttKind kind, bool shownKeyed, bool splitOn, const QString& splitEditText,
                     long long displayedHz, long long remembered);
-
-// How the poll answers TX (slot 25) and MX (slot 20) are shown.
-enum class DigitColour { Unchanged, Transmit, Receive };
-DigitColour digitColourFor(const QByteArray& tx, const QByteArray& mx);
-
-enum class CatState {
-    Receiving,         // TX "0"
-    CatKeyed,          // TX "1" (MOX may be on too): keyed over CAT, the time-out runs
-    RadioKeyed,        // TX "2", MX not "1": keyed at the radio
-    RadioKeyedWithMox, // TX "2", MX "1"
-    Unchanged,         // any other TX text
-};
-CatState catStateFor(const QByteArray& tx, const QByteArray& mx);
-
-enum class MoxState {
-    Receiving, // TX "0" and MX "0"
-    MoxKeyed,  // MX "1" with TX "2" (or "1": CAT PTT on too): the MOX time-out runs
-    Unchanged,
-};
-MoxState moxStateFor(const QByteArray& tx, const QByteArray& mx);
 
 // What the main window does with a key before its focused control sees it.
 enum class SpaceKeyAction {

@@ -2,7 +2,7 @@
 // watch that follows a pulled cable, the panel reset after a disconnect,
 // its watchdog, and the hand-over of the port to digital-mode programs.
 
-#include "panel/transmit_logic.h"
+#include "radio/transmit_state.h"
 #include "app/guarded.h"
 #include "radio/connection.h"
 

@@ -13,7 +13,7 @@
 
 #include "app/main_window.h"
 #include "app/util.h"
-#include "panel/dsp_logic.h"
+#include "radio/dsp_logic.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "widgets/fluent_slider.h"

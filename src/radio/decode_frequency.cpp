@@ -6,8 +6,7 @@
 #include <array>
 
 #include "app/main_window.h"
-#include "panel/frequency_logic.h"
-#include "panel/tone_dialog.h"
+#include "app/util.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/status_answers.h"
@@ -72,7 +71,7 @@ void TForm1::DecodeFrequency()
     if (FrequencyStale && FrameQuery > FrequencyStaleAfter)
         FrequencyStale = false;
     // Semi-REV only exists on the V/UHF repeater bands.
-    if (*frequency::parseNineDigits(text) < 100000000)
+    if (*util::parseInt(text) < 100000000)
         setOn(SpeedButton36, false);
 }
 
@@ -177,54 +176,3 @@ void TForm1::DecodeChannelName()
     setText(Label48, Label30->text());
 }
 
-void TForm1::DecodeTones()
-{
-    const char mode = FrameToneMode;
-    FrameToneMode = 0;
-    if (!Form2)
-        return;
-    const std::array<SpeedButton*, 6> dialogButtons{Form2->SpeedButton1, Form2->SpeedButton2,
-                                                    Form2->SpeedButton3, Form2->SpeedButton4,
-                                                    Form2->SpeedButton5, Form2->SpeedButton6};
-    // Exactly one tone button of each list shows the mode; all are written
-    // every frame.
-    auto showDialogButtons = [&](SpeedButton* list, SpeedButton* direction) {
-        for (SpeedButton* b : dialogButtons)
-            b->setOn(b == list || b == direction);
-    };
-
-    switch (mode) {
-    case '0':
-        Label15->setText(QString());
-        Label16->setText(QString());
-        Form2->Label3->setText(QString());
-        Form2->Label4->setText(QString());
-        showDialogButtons(nullptr, nullptr);
-        break;
-    case '1':
-    case '2': {
-        // A tone number that is not a number empties the tone texts.
-        const QString tone = answers::ctcssToneText(answerSlot(decode::SlotCN00));
-        Label15->setText(answers::ctcssLabelText(tone));
-        Form2->Label3->setText(tone);
-        Form2->Label4->setText(QString());
-        Label16->setText(mode == '1' ? QStringLiteral("TxRx") : QStringLiteral("Tx"));
-        showDialogButtons(Form2->SpeedButton1, mode == '1' ? Form2->SpeedButton4 : Form2->SpeedButton3);
-        break;
-    }
-    case '3':
-    case '4': {
-        const auto code = answers::dcsCodeText(answerSlot(decode::SlotCN01));
-        if (!code)
-            throw DecodeError("DCS answer is not a code number");
-        Label15->setText(*code);
-        Form2->Label3->setText(QString());
-        Form2->Label4->setText(*code);
-        Label16->setText(mode == '3' ? QStringLiteral("TxRx") : QStringLiteral("Tx"));
-        showDialogButtons(Form2->SpeedButton2, mode == '3' ? Form2->SpeedButton5 : Form2->SpeedButton6);
-        break;
-    }
-    default:
-        break;
-    }
-}

@@ -11,8 +11,7 @@
 #include <climits>
 
 #include "app/util.h"
-#include "panel/power_meters.h"
-#include "panel/transmit_logic.h"
+#include "radio/transmit_state.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/meter_tables.h"
@@ -65,7 +64,7 @@ void TForm1::DecodeSMeter()
     Panel10->setColour(util::bgr(DarkTheme == 1 ? meters::MarkerColourDark : meters::MarkerColourLight));
     switchOn(Timer_Panel10);
     // While the receiver is busy the marker only climbs; the timers bring it back.
-    const meters::MarkerPlace place = meters::markerPlace(*v, meters::meterGeometry(*this));
+    const meters::MarkerPlace place = meters::markerPlace(*v, meterGeometry());
     if (place.x > Panel10->x())
         Panel10->move(place.left, Panel10->y());
 }

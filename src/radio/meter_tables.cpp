@@ -1,10 +1,34 @@
 #include "radio/meter_tables.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/util.h"
 
 namespace meters {
+
+int markerRestLeft(const MeterGeometry& g)
+{
+    return g.bar1Left + g.markerWidth;
+}
+
+MarkerPlace markerPlace(long long reading, const MeterGeometry& g)
+{
+    // Beyond these the result no longer changes; the clamp only keeps the
+    // arithmetic finite for readings the radio never sends.
+    const long long v = std::clamp<long long>(reading, -10000, 10000);
+    MarkerPlace p;
+    if (v <= Bar1Max) {
+        p.x = g.bar1Left + util::nearest(double(v - Bar1Min) / double(Bar1Max - Bar1Min) * g.bar1Width);
+        p.left = p.x > g.bar1Left ? int(p.x - 1) : markerRestLeft(g);
+    } else {
+        p.x = g.bar2Left
+              + util::nearest(double(v - Bar2Min) / double(Bar2Max - Bar2Min) * g.bar2Width);
+        const int rightLimit = g.bar2Left + g.bar2Width - g.markerWidth;
+        p.left = p.x < rightLimit ? int(p.x - g.markerWidth + 1) : rightLimit - 2;
+    }
+    return p;
+}
 
 std::optional<int> meterReading(const QByteArray& slot)
 {

@@ -1,7 +1,7 @@
 #include "radio/port_handover.h"
 
 #include "app/main_window.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "radio/status_answers.h"
 
 #include "app/util.h"
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
 
 namespace answers {
 

@@ -7,7 +7,7 @@
 #include "app/theme.h"
 #include "app/util.h"
 #include "app/zoom.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "radio/delay.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"

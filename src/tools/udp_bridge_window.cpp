@@ -16,7 +16,7 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 #include "radio/delay.h"
 #include "radio/radio_port.h"
 #include "tools/udp_bridge.h"

@@ -1,4 +1,4 @@
-#include "panel/poll_pause.h"
+#include "radio/poll_pause.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "panel/tone_tables.h"
+#include "radio/tone_tables.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "panel/dsp_logic.h"
+#include "radio/dsp_logic.h"
 
 #include <algorithm>
 #include <cstdlib>
