@@ -15,8 +15,8 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
-#include "audio/monitor.h"
 #include "audio/audio_config_window.h"
+#include "audio/monitor.h"
 #include "platform/audio_lib.h"
 #include "platform/sound_server.h"
 #include "support/app_fixture.h"

@@ -3,10 +3,10 @@
 
 #include "app/forms.h"
 #include "app/util.h"
-#include "radio/poll_pause.h"
 #include "platform/window_finder.h"
 #include "radio/connection.h"
 #include "radio/connection_type.h"
+#include "radio/poll_pause.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "radio/serial_devices_window.h"

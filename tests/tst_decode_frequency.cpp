@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "app/forms.h"
-#include "radio/tone_tables.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/status_answers.h"
+#include "radio/tone_tables.h"
 #include "support/app_fixture.h"
 #include "support/sim_fixture.h"
 

@@ -8,9 +8,9 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
-#include "radio/dsp_logic.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
+#include "radio/dsp_logic.h"
 #include "radio/radio_port.h"
 #include "support/app_fixture.h"
 #include "support/sim_fixture.h"

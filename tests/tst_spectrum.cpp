@@ -13,8 +13,8 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
-#include "audio/spectrum_drawing.h"
 #include "audio/rx_audio_window.h"
+#include "audio/spectrum_drawing.h"
 #include "platform/audio_lib.h"
 #include "support/app_fixture.h"
 #include "support/sound_server_fixture.h"

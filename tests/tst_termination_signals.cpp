@@ -4,11 +4,11 @@
 
 #include "app/close_on_signal.h"
 #include "app/forms.h"
-#include "app/program.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "platform/termination_signals.h"
-#include "widgets/label.h"
 #include "support/sim_fixture.h"
+#include "widgets/label.h"
 
 #include <QApplication>
 #include <QFile>

@@ -10,8 +10,8 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
-#include "radio/port_handover.h"
 #include "radio/com_port_window.h"
+#include "radio/port_handover.h"
 #include "support/sim_fixture.h"
 #include "tools/udp_bridge.h"
 #include "widgets/speed_button.h"

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/program.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/update_check.h"
 #include "audio/rx_audio_window.h"
 

@@ -1,9 +1,9 @@
 // The main window's life cycle: creation, the settings read at start and
 // written at close, showing, and the close sequence.
 
-#include "panel/transmit_logic.h"
 #include "app/guarded.h"
 #include "app/main_window.h"
+#include "panel/transmit_logic.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,15 +22,15 @@
 #include "app/update_check.h"
 #include "app/util.h"
 #include "platform/settings_store.h"
-#include "radio/delay.h"
 #include "radio/baud_table.h"
+#include "radio/delay.h"
 #include "radio/radio_port.h"
 #include "widgets/bar_meter.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
-#include "widgets/speed_button.h"
 #include "widgets/menu_item.h"
+#include "widgets/speed_button.h"
 
 TForm1* Form1 = nullptr;
 

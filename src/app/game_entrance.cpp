@@ -2,9 +2,9 @@
 // digits clicked in order show "Game :)", which opens the game.
 
 #include "app/form_on_demand.h"
+#include "app/game_window.h"
 #include "app/guarded.h"
 #include "app/main_window.h"
-#include "app/game_window.h"
 #include "widgets/label.h"
 
 void TForm1::setupGameEntrance()

@@ -19,10 +19,10 @@
 #include "app/theme.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
+#include "widgets/menu_item.h"
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
 #include "widgets/theme_boxes.h"
-#include "widgets/menu_item.h"
 
 TForm7* Form7 = nullptr;
 

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "app/guarded.h"
-#include "app/notification_popup.h"
 #include "app/main_window.h"
+#include "app/notification_popup.h"
 #include "app/util.h"
 #include "widgets/label.h"
 

@@ -6,10 +6,10 @@
 #include <QTimer>
 
 #include "app/guarded.h"
-#include "app/main_window.h"
-#include "app/update_notice.h"
 #include "app/info_window.h"
+#include "app/main_window.h"
 #include "app/update_check.h"
+#include "app/update_notice.h"
 #include "app/zoom.h"
 #include "widgets/label.h"
 

@@ -17,10 +17,10 @@
 #include "app/main_window.h"
 #include "audio/player_channel.h"
 #include "audio/recording_name.h"
-#include "radio/poll_pause.h"
 #include "panel/transmit_logic.h"
 #include "platform/settings_store.h"
 #include "platform/window_finder.h"
+#include "radio/poll_pause.h"
 #include "widgets/speed_button.h"
 
 namespace recording {

@@ -22,10 +22,10 @@
 #include "radio/delay.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
+#include "widgets/menu_item.h"
 #include "widgets/panel.h"
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
-#include "widgets/menu_item.h"
 
 TForm10* Form10 = nullptr;
 

@@ -31,10 +31,10 @@
 #include "app/util.h"
 #include "memory/memory_record.h"
 #include "panel/mode_band_buttons.h"
-#include "radio/poll_pause.h"
-#include "radio/tone_tables.h"
 #include "radio/delay.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
+#include "radio/tone_tables.h"
 
 namespace memview {
 

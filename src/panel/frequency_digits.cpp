@@ -13,13 +13,13 @@
 #include <QTimer>
 #include <functional>
 
-#include "widgets/speed_button.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/util.h"
 #include "panel/frequency_logic.h"
 #include "radio/poll_pause.h"
 #include "radio/radio_port.h"
+#include "widgets/speed_button.h"
 
 using panel::PollPause;
 using panel::pollMayRun;

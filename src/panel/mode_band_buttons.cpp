@@ -12,8 +12,8 @@
 
 #include "app/main_window.h"
 #include "app/util.h"
-#include "radio/poll_pause.h"
 #include "radio/decode.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"

@@ -9,8 +9,8 @@
 #include "app/main_window.h"
 #include "app/theme.h"
 #include "panel/repeater_tone.h"
-#include "widgets/place.h"
 #include "widgets/label.h"
+#include "widgets/place.h"
 #include "widgets/speed_button.h"
 
 TForm4* Form4 = nullptr;

@@ -3,8 +3,8 @@
 // changes the shift or tone look itself (the poll decoding shows what the
 // radio did), except Semi-REV, whose state the radio does not report.
 
-#include "panel/transmit_logic.h"
 #include "panel/repeater_tone.h"
+#include "panel/transmit_logic.h"
 
 #include <QLineEdit>
 
@@ -14,15 +14,15 @@
 #include "app/main_window.h"
 #include "app/util.h"
 #include "app/zoom.h"
-#include "radio/poll_pause.h"
-#include "panel/tone_dialog.h"
 #include "panel/repeater_offset_window.h"
-#include "radio/tone_tables.h"
+#include "panel/tone_dialog.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/delay.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
 #include "radio/status_answers.h"
+#include "radio/tone_tables.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 

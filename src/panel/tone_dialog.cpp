@@ -6,13 +6,13 @@
 #include "app/guarded.h"
 #include "app/main_window.h"
 #include "app/theme.h"
-#include "radio/poll_pause.h"
 #include "panel/repeater_tone.h"
-#include "radio/tone_tables.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
+#include "radio/tone_tables.h"
 #include "widgets/choice_list.h"
-#include "widgets/place.h"
 #include "widgets/label.h"
+#include "widgets/place.h"
 #include "widgets/speed_button.h"
 
 TForm2* Form2 = nullptr;

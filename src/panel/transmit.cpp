@@ -19,9 +19,9 @@
 #include <climits>
 
 #include "panel/frequency_logic.h"
-#include "radio/poll_pause.h"
 #include "panel/transmit_logic.h"
 #include "radio/delay.h"
+#include "radio/poll_pause.h"
 #include "radio/query_order.h"
 #include "radio/radio_port.h"
 #include "widgets/label.h"

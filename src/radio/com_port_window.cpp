@@ -12,8 +12,8 @@
 #include "radio/radio_memory.h"
 #include "radio/radio_port.h"
 #include "radio/serial_devices_window.h"
-#include "widgets/place.h"
 #include "widgets/label.h"
+#include "widgets/place.h"
 #include "widgets/speed_button.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // watch that follows a pulled cable, the panel reset after a disconnect,
 // its watchdog, and the hand-over of the port to digital-mode programs.
 
-#include "radio/transmit_state.h"
 #include "app/guarded.h"
 #include "radio/connection.h"
+#include "radio/transmit_state.h"
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
@@ -14,10 +14,10 @@
 #include "platform/settings_store.h"
 #include "platform/window_finder.h"
 #include "radio/baud_table.h"
+#include "radio/com_port_window.h"
 #include "radio/delay.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
-#include "radio/com_port_window.h"
 
 #include <QAction>
 #include <QCoreApplication>

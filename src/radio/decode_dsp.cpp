@@ -13,9 +13,9 @@
 
 #include "app/main_window.h"
 #include "app/util.h"
-#include "radio/dsp_logic.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
+#include "radio/dsp_logic.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"

@@ -11,11 +11,11 @@
 #include <climits>
 
 #include "app/util.h"
-#include "radio/transmit_state.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"
 #include "radio/meter_tables.h"
 #include "radio/query_order.h"
+#include "radio/transmit_state.h"
 #include "widgets/speed_button.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "app/theme.h"
 #include "app/main_window.h"
+#include "app/theme.h"
 #include "app/util.h"
 #include "radio/decode.h"
 #include "radio/decode_error.h"

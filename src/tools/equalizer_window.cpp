@@ -7,19 +7,19 @@
 #include "app/theme.h"
 #include "app/util.h"
 #include "app/zoom.h"
-#include "radio/poll_pause.h"
 #include "radio/delay.h"
+#include "radio/poll_pause.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "tools/menu_coding.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
+#include "widgets/menu_item.h"
 #include "widgets/panel.h"
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
 #include "widgets/theme_boxes.h"
-#include "widgets/menu_item.h"
 
 #include <QAction>
 #include <QApplication>

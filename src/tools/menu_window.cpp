@@ -15,9 +15,9 @@
 #include "widgets/fitted_cell_delegate.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
+#include "widgets/menu_item.h"
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
-#include "widgets/menu_item.h"
 
 #include <QAction>
 #include <QApplication>

@@ -26,17 +26,17 @@
 #include "app/theme.h"
 #include "app/util.h"
 #include "app/zoom.h"
-#include "radio/poll_pause.h"
 #include "radio/delay.h"
+#include "radio/poll_pause.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "tools/swr_chart.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
+#include "widgets/menu_item.h"
 #include "widgets/panel.h"
 #include "widgets/place.h"
 #include "widgets/speed_button.h"
-#include "widgets/menu_item.h"
 
 TForm13* Form13 = nullptr;
 

@@ -16,8 +16,8 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "radio/poll_pause.h"
 #include "radio/delay.h"
+#include "radio/poll_pause.h"
 #include "radio/radio_port.h"
 #include "tools/udp_bridge.h"
 #include "widgets/label.h"
