@@ -44,11 +44,12 @@ void TForm1::SpeedButton51Click()
         return;
     }
     if (!blanked.isEmpty())
-        dialogs::showMessage((blanked.size() == 1 ? QStringLiteral("Channel %1 held")
-                                                  : QStringLiteral("Channels %1 held"))
-                                     .arg(memrec::channelNumbers(blanked))
-                                 + QStringLiteral(" characters a memory file cannot keep; they were saved as blanks."),
-                             this);
+        dialogs::showMessage(
+            memrec::aboutChannels(
+                blanked,
+                QStringLiteral("Channel %1 held characters a memory file cannot keep; they were saved as blanks."),
+                QStringLiteral("Channels %1 held characters a memory file cannot keep; they were saved as blanks.")),
+            this);
 }
 
 void TForm1::SpeedButton52Click()
@@ -76,14 +77,12 @@ void TForm1::SpeedButton52Click()
     }
     memview::replaceModel(this, loaded.lines, [](const QString& line) { return memfile::loadedName(line); });
     SpeedButton53a->setEnabled(true);
-    if (loaded.adjusted.size() == 1)
-        dialogs::showMessage(QStringLiteral("Channel %1 held values the radio cannot take; it was imported with "
-                                            "blanks, default values or as an empty channel.")
-                                 .arg(loaded.adjusted[0]),
-                             this);
-    else if (!loaded.adjusted.isEmpty())
-        dialogs::showMessage(QStringLiteral("Channels %1 held values the radio cannot take; they were imported "
-                                            "with blanks, default values or as empty channels.")
-                                 .arg(memrec::channelNumbers(loaded.adjusted)),
-                             this);
+    if (!loaded.adjusted.isEmpty())
+        dialogs::showMessage(
+            memrec::aboutChannels(loaded.adjusted,
+                                  QStringLiteral("Channel %1 held values the radio cannot take; it was imported with "
+                                                 "blanks, default values or as an empty channel."),
+                                  QStringLiteral("Channels %1 held values the radio cannot take; they were imported "
+                                                 "with blanks, default values or as empty channels.")),
+            this);
 }

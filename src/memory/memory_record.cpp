@@ -96,12 +96,12 @@ bool isEmptyChannel(QStringView record)
     return record == EmptyRecord;
 }
 
-QString channelNumbers(const QList<int>& channels)
+QString aboutChannels(const QList<int>& channels, const QString& one, const QString& many)
 {
     QStringList numbers;
     for (int c : channels)
         numbers << QString::number(c);
-    return numbers.join(QStringLiteral(", "));
+    return (channels.size() == 1 ? one : many).arg(numbers.join(QStringLiteral(", ")));
 }
 
 QChar skipFlag(QStringView record)

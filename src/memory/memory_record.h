@@ -71,8 +71,9 @@ QString channelText(int channel);
 
 bool isEmptyChannel(QStringView record);
 
-// Channel numbers for a message: "5, 9, 12".
-QString channelNumbers(const QList<int>& channels);
+// A message about some channels: `one` when there is a single one, else
+// `many`, with %1 their numbers ("5, 9, 12").
+QString aboutChannels(const QList<int>& channels, const QString& one, const QString& many);
 
 // The character after the first "_" behind the name field (position 41 or
 // later); '0' when there is none.

@@ -356,12 +356,13 @@ void TForm1::SpeedButton32Click()
                                .arg(failure),
                            this);
     else if (!blanked.isEmpty())
-        dialogs::showMessage((blanked.size() == 1 ? QStringLiteral("The radio's answers for channel %1")
-                                                  : QStringLiteral("The radio's answers for channels %1"))
-                                     .arg(memrec::channelNumbers(blanked))
-                                 + QStringLiteral(" held characters that are not printable text, also when asked "
-                                                  "again; they are shown as blanks."),
-                             this);
+        dialogs::showMessage(
+            memrec::aboutChannels(blanked,
+                                  QStringLiteral("The radio's answers for channel %1 held characters that are not "
+                                                 "printable text, also when asked again; they are shown as blanks."),
+                                  QStringLiteral("The radio's answers for channels %1 held characters that are not "
+                                                 "printable text, also when asked again; they are shown as blanks.")),
+            this);
 }
 
 // ----------------------------------------------------------- Save selected
@@ -518,13 +519,11 @@ void TForm1::SpeedButton53Click()
         report << QStringLiteral("Channel %1 may be incomplete on the radio and should be saved again.")
                       .arg(failedAt);
     if (!refused.isEmpty())
-        report << (refused.size() == 1 ? QStringLiteral("The radio refused channel %1.")
-                                       : QStringLiteral("The radio refused channels %1."))
-                      .arg(memrec::channelNumbers(refused));
+        report << memrec::aboutChannels(refused, QStringLiteral("The radio refused channel %1."),
+                                        QStringLiteral("The radio refused channels %1."));
     if (!malformed.isEmpty())
-        report << (malformed.size() == 1 ? QStringLiteral("Channel %1 was not sent: its record is not valid.")
-                                         : QStringLiteral("Channels %1 were not sent: their records are not valid."))
-                      .arg(memrec::channelNumbers(malformed));
+        report << memrec::aboutChannels(malformed, QStringLiteral("Channel %1 was not sent: its record is not valid."),
+                                        QStringLiteral("Channels %1 were not sent: their records are not valid."));
     if (!report.isEmpty())
         dialogs::showError(report.join(QLatin1Char('\n')), this);
 }
