@@ -62,10 +62,13 @@ QFont chartFont(int pointSize)
     return font;
 }
 
+// The export's texts: smaller on a small chart.
+QFont exportFont(int w) { return chartFont(w < 551 ? 7 : 10); }
+
 // A text's line placed with its top left at (x, y).
 ChartText placed(const QFontMetrics& m, int x, int y, const QString& text)
 {
-    return {text, QRect(x, y, m.horizontalAdvance(text), m.height())};
+    return {text, QRect(x, y, m.horizontalAdvance(text), m.height()), QColor()};
 }
 
 } // namespace
@@ -112,7 +115,7 @@ void drawCurve(QPainter& p, int w, int h, const std::array<double, PointCount>& 
 
 QList<ChartText> exportTexts(int w, int h, const QList<QRect>& marks)
 {
-    const QFontMetrics m(chartFont(w < 551 ? 7 : 10));
+    const QFontMetrics m(exportFont(w));
     const int th = m.height();
     QList<ChartText> texts;
     // The scale's top value would start above the picture with a font this
@@ -130,7 +133,9 @@ QList<ChartText> exportTexts(int w, int h, const QList<QRect>& marks)
             axisText.rect.moveBottom(std::min(axisText.rect.bottom(), mark.top() - 2));
     texts << axisText;
     const QString name = QStringLiteral("Corvane");
-    texts << placed(m, w - m.horizontalAdvance(name) - 4, util::nearestInt(0.2 * th), name);
+    ChartText nameText = placed(m, w - m.horizontalAdvance(name) - 4, util::nearestInt(0.2 * th), name);
+    nameText.colour = util::bgr(0x0000C6);
+    texts << nameText;
     const QString title = QStringLiteral("SWR measure");
     texts << placed(m, w - m.horizontalAdvance(title) - 4, util::nearestInt(1.4 * th), title);
     return texts;
@@ -138,11 +143,11 @@ QList<ChartText> exportTexts(int w, int h, const QList<QRect>& marks)
 
 void drawExportTexts(QPainter& p, int w, int h, const QColor& labelColour, const QList<QRect>& marks)
 {
-    const QFont font = chartFont(w < 551 ? 7 : 10);
+    const QFont font = exportFont(w);
     p.setFont(font);
     const int ascent = QFontMetrics(font).ascent();
     for (const ChartText& t : exportTexts(w, h, marks)) {
-        p.setPen(t.text == QLatin1String("Corvane") ? util::bgr(0x0000C6) : labelColour);
+        p.setPen(t.colour.isValid() ? t.colour : labelColour);
         p.drawText(t.rect.x(), t.rect.y() + ascent, t.text);
     }
 }

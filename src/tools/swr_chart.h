@@ -26,11 +26,13 @@ QColor warningLineColour();
 
 // The empty chart: background, grid and frame over the whole image.
 void drawGrid(QImage& image, bool dark);
-// A text of the chart and the rectangle its line takes.
+// A text of the chart, the rectangle its line takes and its own colour
+// (invalid: the chart's label colour).
 struct ChartText
 {
     QString text;
     QRect rect;
+    QColor colour;
 };
 
 // The eight inner frequency marks between low and high (MHz), in the
