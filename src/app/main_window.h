@@ -458,6 +458,9 @@ public:
     void showPttLook(SpeedButton* button, bool keyed);
     // The last poll query sent before the latest PTT write or look.
     quint64 PttWrittenAfter = 0;
+    // The release of this PTT could not be written: it stays owed, for the
+    // port's return, the close and a second termination signal.
+    void noteReleaseOwed(SpeedButton* button);
     // A fresh poll answer (PttWrittenAfter) shows the radio keyed by this
     // PTT, or not keyed.
     void notePttShown(SpeedButton* button);

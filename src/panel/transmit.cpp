@@ -99,10 +99,8 @@ void pttPress(TForm1* f, Ptt which)
     if (!portOpen(f)) {
         // The port is gone (cable pulled): the release goes out as soon as
         // it is back. Keying waits for the port.
-        if (shownKeyed) {
-            track.pending = true;
-            f->syncFinalRelease();
-        }
+        if (shownKeyed)
+            f->noteReleaseOwed(button);
         return;
     }
     if (f->portLeased())
@@ -146,10 +144,8 @@ void pttPress(TForm1* f, Ptt which)
         const bool isKey = step.command == keyCommand;
         const bool isRelease = step.command == releaseCommand;
         if (isKey ? !canKey(f) : !canSend(f)) {
-            if (isRelease && !portOpen(f)) {
-                track.pending = true;
-                f->syncFinalRelease();
-            }
+            if (isRelease && !portOpen(f))
+                f->noteReleaseOwed(button);
             break;
         }
         const bool written = f->Comport2a->writeCommand(step.command);
@@ -163,8 +159,7 @@ void pttPress(TForm1* f, Ptt which)
                 // Stays owed; the receive frequency stays on record until it
                 // has been written back, so a disconnect or the close
                 // meanwhile still restores it.
-                track.pending = true;
-                f->syncFinalRelease();
+                f->noteReleaseOwed(button);
                 break;
             }
             f->notePttWritten(button, false);
@@ -264,6 +259,12 @@ void TForm1::notePttWritten(SpeedButton* button, bool keyed, qint64 timeoutMs)
     if (!keyed)
         (button == SpeedButton50 ? Label2a : Label2)->hide();
     armTotTimer();
+    syncFinalRelease();
+}
+
+void TForm1::noteReleaseOwed(SpeedButton* button)
+{
+    releaseRecordFor(button).pending = true;
     syncFinalRelease();
 }
 
@@ -370,8 +371,7 @@ bool TForm1::releasePtt(SpeedButton* button, int restoreWaitMs)
         if (!portOpen(this) || !Comport2a->writeCommand(release)) {
             // Nothing reached the radio: the release (and the receive
             // frequency after it) waits for the port to come back.
-            track.pending = true;
-            syncFinalRelease();
+            noteReleaseOwed(button);
             return true;
         }
         notePttWritten(button, false);
