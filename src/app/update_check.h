@@ -102,8 +102,9 @@ private:
 
 // The check as the program runs it (and the station position's look-up):
 // the request process started, its reply read (never more than
-// MaxReplyBytes of it) and judged. One request at a time. finished() is always emitted once per started request, from
-// the event loop (never from inside start()).
+// MaxReplyBytes of it) and judged. One request at a time. finished() is
+// always emitted once per started request, from the event loop (never from
+// inside start()).
 class UpdateCheck : public QObject
 {
     Q_OBJECT

@@ -392,7 +392,6 @@ void TForm10::restoreMarkers()
         Form1->Marker2Enabled = 1;
 }
 
-
 void TForm10::Timer1Timer() { rxaudio::drawFrozen(*this); }
 
 // ------------------------------------------------------------- buttons
