@@ -336,9 +336,15 @@ private slots:
         });
 
         bool checked = false;
-        QTimer::singleShot(0, Form3, [&] {
+        // Switching audio off keeps the window's events going: the check
+        // waits until the window is up.
+        QTimer shown;
+        shown.setInterval(10);
+        shown.callOnTimeout(Form3, [&] {
+            if (!Form3->isVisible())
+                return;
+            shown.stop();
             const auto closeAtEnd = qScopeGuard([] { Form3->close(); });
-            QVERIFY(Form3->isVisible());
             QVERIFY(!audioOn()); // the opener switched audio off first
             QVERIFY(!AudioLib::isLoaded());
             QCOMPARE(entries(Form3->ListBox5), (QStringList{"Radio-RX (rx)", "Speaker (spk)", "Radio-TX (trx)"}));
@@ -366,6 +372,7 @@ private slots:
             QCOMPARE(Form1->DtmfDeviceName, QStringLiteral("Speaker (spk)"));
             checked = true;
         });
+        shown.start();
         Form1->MenuItem11Click();
         QVERIFY(checked);
         QVERIFY(!Form3->Timer_odswiez_liste->isActive());

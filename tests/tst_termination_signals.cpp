@@ -6,13 +6,18 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "platform/final_release.h"
 #include "platform/termination_signals.h"
+#include "radio/poll_pause.h"
+#include "radio/radio_port.h"
+#include "support/keyed_program.h"
 #include "support/sim_fixture.h"
 #include "widgets/label.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -104,13 +109,7 @@ private slots:
         SimFixture fx;
         fx.writeProgramSettings();
         QProcess program;
-        program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.setReadChannel(QProcess::StandardOutput);
-        program.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--keyed-program"), mox ? QStringLiteral("mox") : QStringLiteral("cat")});
-        QVERIFY(program.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine() || program.state() != QProcess::Running, 20000);
-        QCOMPARE(program.readLine().trimmed(), QByteArray("keyed"));
+        QVERIFY(keyedprogram::start(program, {mox, false}));
         QTRY_VERIFY_WITH_TIMEOUT(mox ? fx.radio.state().mox : fx.radio.state().catTx, 3000);
         const int from = int(fx.radio.log().size());
 
@@ -127,6 +126,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
         const QList<QByteArray> log = fx.radio.loggedCommands().mid(from);
         QVERIFY(!log.contains(mox ? "MX1;" : "TX1;"));
+    }
+
+    // The release ends whatever command the program had half written when
+    // it was cut short, so the radio hears it as a command of its own. The
+    // child only writes the release, as a handler would, and ends.
+    void finalReleaseEndsAHalfCommand()
+    {
+        SimFixture fx;
+        fx.startProgram();
+        QVERIFY(fx.connectAndIdentify());
+        Form1->SpeedButton43Click();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 3000);
+        panel::PollPause pause(Form1);
+        const int fd = int(Form1->Comport2a->serial()->handle());
+        const int from = int(fx.radio.log().size());
+        QCOMPARE(::write(fd, "FA0140", 6), ssize_t(6));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            platform::finalrelease::write();
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(fx.waitForCommand("TX0;", from) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().catTx, 3000);
     }
 
     // Start-up has no event loop to end yet: a signal met there is told
@@ -177,43 +202,10 @@ private slots:
     }
 };
 
-namespace {
-
-// The program as main() runs it, which connects to the port its settings
-// name, keys CAT PTT or MOX and says "keyed" once the radio shows it.
-int runKeyedProgram(bool mox)
-{
-    QTimer step;
-    step.setInterval(20);
-    int phase = 0;
-    QObject::connect(&step, &QTimer::timeout, &step, [&] {
-        if (phase == 0 && !Form1->KnownPortList.isEmpty()) {
-            Form1->Button5Click();
-            phase = 1;
-        } else if (phase == 1 && Form1->radioNamed() && Form1->SpeedButton43->isEnabled()
-                   && !Form1->ConnectionType.isEmpty() && !Form1->portLeased()) {
-            if (mox)
-                Form1->SpeedButton50Click();
-            else
-                Form1->SpeedButton43Click();
-            phase = 2;
-        } else if (phase == 2 && !(mox ? Form1->Label2a : Form1->Label2)->isHidden()) {
-            std::fputs("keyed\n", stdout);
-            std::fflush(stdout);
-            step.stop();
-        }
-    });
-    return runProgram([&] { step.start(); });
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], "--keyed-program") == 0) {
-        QApplication app(argc, argv);
-        return runKeyedProgram(std::strcmp(argv[2], "mox") == 0);
-    }
+    if (const auto rc = keyedprogram::runIfAsked(argc, argv))
+        return *rc;
     QApplication app(argc, argv);
     TestTerminationSignals test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -888,6 +888,55 @@ private slots:
         QVERIFY(!opened);
     }
 
+    // A release owed to a pulled cable keeps these tools shut as well:
+    // they would take the port before the release when it comes back.
+    void toolsWaitForAnOwedRelease_data()
+    {
+        QTest::addColumn<QString>("tool");
+        for (const char* tool : {"TX Equalizer", "Date/Time"})
+            QTest::newRow(tool) << QString::fromLatin1(tool);
+    }
+    void toolsWaitForAnOwedRelease()
+    {
+        QFETCH(QString, tool);
+        QVERIFY(startConnected());
+        Form1->Edit3->setText(QStringLiteral("30"));
+        Form1->SpeedButton43->click();
+        STEP(waitShown(Form1->SpeedButton43, true));
+        fx->radio.pullCable();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->Comport2a->isOpen(), 3000);
+        QVERIFY(Form1->releaseOwed(Form1->SpeedButton43));
+
+        if (tool == QLatin1String("TX Equalizer"))
+            QTest::mouseClick(Form1->SpeedButton54, Qt::LeftButton);
+        else
+            Form1->MenuItem10->trigger();
+        QCOMPARE(fx->recorder.shown, QStringList{QLatin1String(transmit::TransmittingMessage)});
+        QVERIFY(!QApplication::activeModalWidget());
+
+        const int from = mark();
+        QVERIFY(!fx->radio.plugCable().isEmpty());
+        QCOMPARE(fx->waitForCommand("TX0;", from, 12000), from);
+    }
+
+    // A release that could not be written is owed until the radio says it
+    // receives: then the tools open again.
+    void anOwedReleaseEndsWhenTheRadioReceives()
+    {
+        QVERIFY(startConnected());
+        Form1->Edit3->setText(QStringLiteral("30"));
+        Form1->SpeedButton43->click();
+        STEP(waitShown(Form1->SpeedButton43, true));
+        // What a release whose write failed leaves behind, while the radio
+        // took it all the same (or was released at its own panel).
+        fx->radio.withState([](radiosim::RadioState& s) { s.catTx = false; });
+        Form1->noteReleaseOwed(Form1->SpeedButton43);
+        QVERIFY(Form1->transmitterBusy());
+        STEP(waitShown(Form1->SpeedButton43, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->transmitterBusy(), 3000);
+        QVERIFY(!Form1->releaseNotSent());
+    }
+
     void timeOutRunsOnTheClock_data()
     {
         QTest::addColumn<bool>("lease");
@@ -942,8 +991,11 @@ private slots:
         QTest::newRow("MOX, 30 ms") << true << 30 << false << false;
         QTest::newRow("MOX, 80 ms") << true << 80 << false << false;
         QTest::newRow("space twice") << false << 30 << true << false;
-        // The second press comes in the keying's 200 ms wait.
+        // The second press comes in the keying's 200 ms wait, early or in
+        // its last moments: the keying never goes out.
         QTest::newRow("CAT with Split, 80 ms") << false << 80 << false << true;
+        QTest::newRow("CAT with Split, 120 ms") << false << 120 << false << true;
+        QTest::newRow("CAT with Split, 190 ms") << false << 190 << false << true;
         QTest::newRow("MOX with Split, 30 ms") << true << 30 << false << true;
     }
     void doublePressesEndReleased()
@@ -984,7 +1036,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
         const QList<QByteArray> log = fx->radio.loggedCommands().mid(from);
         QVERIFY(log.lastIndexOf(release) > log.lastIndexOf(key));
-        QVERIFY(log.count(key) <= 1);
+        QVERIFY(log.count(key) <= (split ? 0 : 1));
         QVERIFY(!transmitting(fx->radio.state()));
         STEP(waitShown(button, false));
         if (split)

@@ -337,6 +337,29 @@ private slots:
         }
     }
 
+    // A peer asks for the keying that a press with Split is still holding
+    // in its pause: its answer waits until "TX1;" has been written, while a
+    // question asked right after it is answered at once.
+    void answerWaitsForSplitsPause()
+    {
+        QVERIFY(startBridge());
+        Form1->Edit6->setText(QStringLiteral("014080000"));
+        Form1->SpeedButton49->click();
+        QVERIFY(Form1->SpeedButton49->isOn());
+        const int from = mark();
+        QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->SpeedButton43, Qt::LeftButton); });
+        QTimer::singleShot(50, peer.get(), [this] {
+            send("TX1;");
+            send("ID;");
+        });
+        QCOMPARE(nextAnswer(), QByteArray("ID0670;"));
+        QCOMPARE(nextAnswer(), QByteArray("TX1;"));
+        QVERIFY(fx->waitForCommand("TX1;", from) >= 0);
+        QCOMPARE(ask("TX0;"), QByteArray("TX0;"));
+        QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+        QCOMPARE(fx->radio.loggedCommands().mid(from).count("TX1;"), 1);
+    }
+
     void nothingWhileAToolHoldsThePort()
     {
         QVERIFY(startBridge());

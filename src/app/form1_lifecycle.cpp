@@ -573,50 +573,50 @@ void TForm1::FormClose()
     if (m_closing)
         return;
     m_closing = true;
-    // 1.
     closeStep([] {
         if (Form10)
             Form10->stopFrozenRefresh();
     });
-    // 2. (and every other timer that could still touch the port)
+    // Every timer that could still touch the port.
     for (QTimer* t : {Timer_Hint, COMSeeker, Listen, Band_read_delay, Timer_FT8, Timer_disconnect, Timer_Info_Show,
                       TotTimer})
         t->stop();
-    closeStep([this] {
-        hideNotification();
-        VersionCheck->abort();
-    });
-    // 3. Audio goes off even while a memory transfer shows its progress.
-    closeStep([this] { ShutDownAudio(); });
-    // 4. A failure is told only after the radio has been released and the
-    // port closed: nothing may wait for the user before that.
-    bool settingsSaved = true;
-    closeStep([&] { settingsSaved = writeSettings(); });
-    // 5.
-    closeStep([this] { CloseRecordingPlayerWindow(); });
-    // 6.
     hide();
-    // A running SWR sweep releases its own keying and the tuner first.
+    // The transmitter is released and the port closed before anything that
+    // can wait on another program (the sound server, the notification
+    // area, the player's window, the settings file): whatever hangs there,
+    // the radio is back on receive. A running SWR sweep releases its own
+    // keying and the tuner first.
     closeStep([] {
         if (Form13)
             Form13->stopSweep();
     });
-    // 7. and 8. Never leave the transmitter keyed.
     closeStep([this] { releaseForClose(SpeedButton43); });
     closeStep([this] { releaseForClose(SpeedButton50); });
-    // 9.
     closeStep([this] {
         if (Comport2a && Comport2a->isOpen())
             Comport2a->close();
     });
+    closeStep([this] {
+        hideNotification();
+        VersionCheck->abort();
+    });
+    // Audio goes off even while a memory transfer shows its progress.
+    closeStep([this] { ShutDownAudio(); });
+    // A failure is told only at the end: nothing may wait for the user
+    // before the rest of the close has run.
+    bool settingsSaved = true;
+    closeStep([&] { settingsSaved = writeSettings(); });
+    closeStep([this] { CloseRecordingPlayerWindow(); });
     if (releaseNotSent())
         closeStep([this] { dialogs::showError(QLatin1String(transmit::ReleaseNotSentMessage), this); });
     if (!settingsSaved)
         closeStep([this] { dialogs::showError(SettingsStore::saveFailedMessage(), this); });
-    // 10. The program ends by leaving its own event loop; no other process is
+    // The program ends by leaving its own event loop; no other process is
     // touched. A handler whose wait was interrupted by this close returns
     // from that wait at once and finds the port closed.
     setDelaysAborted(true);
+    emit closed();
     QCoreApplication::quit();
 }
 

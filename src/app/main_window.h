@@ -15,6 +15,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "panel/form1_controls.h"
 #include "platform/portaudio_api.h"
@@ -44,6 +45,12 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+signals:
+    // The close sequence has run: the radio is released, the port closed,
+    // the settings stored; the event loop is about to end.
+    void closed();
+
+public:
     // ===================== Application core (src/app) =====================
     void FormCreate();
     void FormShow();
@@ -432,6 +439,8 @@ public:
         bool shown = false;
         bool pending = false;
         unsigned press = 0;
+        // Keying presses still running (in Split's pause).
+        int keying = 0;
     };
     PttRelease CatRelease;
     PttRelease MoxRelease;
@@ -458,13 +467,15 @@ public:
     void showPttLook(SpeedButton* button, bool keyed);
     // The last poll query sent before the latest PTT write or look.
     quint64 PttWrittenAfter = 0;
-    // The release of this PTT could not be written: it stays owed, for the
-    // port's return, the close and a second termination signal.
+    // A release of this PTT is owed (a key is about to be written, or a
+    // release could not be): for the port's return, the close and every
+    // ending of the program (platform/final_release.h).
     void noteReleaseOwed(SpeedButton* button);
     // A fresh poll answer (PttWrittenAfter) shows the radio keyed by this
-    // PTT, or not keyed.
+    // PTT, or not keyed; radioReleased when it shows the radio receiving,
+    // which ends an owed release.
     void notePttShown(SpeedButton* button);
-    void notePttNotKeyed(SpeedButton* button);
+    void notePttNotKeyed(SpeedButton* button, bool radioReleased = false);
     // The time-out: releases every PTT whose deadline has passed, unless a
     // tool holds the port (its give-back calls this first), and sets the
     // timer for the next deadline.
@@ -484,9 +495,13 @@ public:
     void releaseAfterReopen();
     bool releaseNotSent() const { return CatRelease.pending || MoxRelease.pending; }
     // CAT PTT as a peer program asks for it (the UDP bridge, the recording
-    // player): presses when the button shows the other state, and returns
-    // the state the button shows afterwards.
-    bool requestCatPtt(bool keyed);
+    // player): presses when the button shows the other state, then answers
+    // whether the key is written and not released; while a keying waits in
+    // Split's pause, once it is over. `answer` may run after the call.
+    void requestCatPtt(bool keyed, std::function<void(bool keyed)> answer);
+    // A keying press of this PTT is over (written, cancelled or failed).
+    void pttSettled(SpeedButton* button);
+    std::vector<std::function<void(bool)>> CatPttAnswers;
     // Both PTT buttons look released, their seconds hidden.
     void showPttReleased();
     // Power button, S-meter bars and peak marker (src/panel/power_meters.cpp).
@@ -674,7 +689,6 @@ public:
     bool LoadPortAudio();
     void UnloadPortAudio();
     bool LoadBass();
-    void UnloadBass();
     // Master volume of the default recording device, 0..1; -1.0 when it
     // cannot be read. Setting never blocks the window.
     void SetCaptureVolume(double level);
@@ -699,7 +713,22 @@ public:
     void switchAudioOn();
     void switchAudioOff();
     void startMonitor();
-    void stopMonitor();
+    // Stops and frees the monitor, the capture, a playing tone and both
+    // libraries as one sound call; the window's handles are cleared at once.
+    void stopAudioEngines();
+    // While Audio is on, blocks must keep coming from the sound server:
+    // after AudioSilenceMs without one, Audio goes off with AudioLostMessage
+    // (AudioStuckMessage when the sound system did not even let go).
+    QTimer* AudioWatch = nullptr;
+    void AudioWatchTimer();
+    void watchAudio();
+    unsigned AudioWatchBlocks = 0;
+    qint64 AudioWatchSince = 0;
+    bool AudioLost = false;
+    static constexpr int AudioSilenceMs = 5000;
+    static constexpr const char* AudioLostMessage = "The sound system stopped answering: Audio is off.";
+    static constexpr const char* AudioStuckMessage =
+        "The sound system stopped answering: Audio is off. Restart Corvane to use audio again.";
     // Spectrum tick, mini spectrum and the Rx Audio window's opener
     // (src/audio/mini_spectrum.cpp).
     void setupSpectrum();
@@ -768,8 +797,10 @@ public:
     // follows it after a short silence.
     void PlayDtmfTone(int durationMs, float low, float high);
     void BuildDtmfTables(int durationMs, float low, float high);
-    // Audio off or close: the playing tone's stream goes, queued ones too.
-    void StopDtmf();
+    // Audio off or close: the queued tones go, and the playing tone's stream
+    // is handed over to be freed, with the tables it plays (0 and nullptr
+    // when none plays).
+    std::pair<std::uint32_t, std::shared_ptr<void>> takeDtmfStream();
     void setupDtmfKeypad();
     std::shared_ptr<DtmfState> Dtmf;
 

@@ -2,8 +2,14 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <unistd.h>
+
 #include "app/close_on_signal.h"
 #include "app/forms.h"
+#include "app/main_window.h"
+#include "platform/final_release.h"
+#include "platform/sound_calls.h"
 #include "platform/termination_signals.h"
 
 int runProgram(const std::function<void()>& shown)
@@ -13,16 +19,31 @@ int runProgram(const std::function<void()>& shown)
     // Caught before the windows exist, so that no signal can slip past the
     // close that releases the transmitter.
     const auto terminationSignals = closeMainWindowOnTerminationSignals();
+    // The endings that skip the close (the display gone, a crash, SIGQUIT)
+    // write the release themselves. After the display connection is made:
+    // its handler comes first.
+    platform::finalrelease::coverEveryEnding();
     // Start-up processes messages while it fills its lists. A close run
     // there would hide the window only for it to be shown, and its quit
     // would be lost before the event loop runs: the signal waits for it.
     terminationSignals->setHeld(true);
     createAllForms();
+    // Once the close has run, whatever still hangs does not keep the
+    // process.
+    QObject::connect(Form1, &TForm1::closed, [] {
+        platform::finalrelease::endWithin(platform::finalrelease::ExitBoundMs, 0);
+    });
     Form1->show();
     terminationSignals->setHeld(false);
     if (shown)
         shown();
     const int rc = QApplication::exec();
+    if (platform::soundcalls::stuck()) {
+        // A stream hangs in the sound libraries: their clean-up, and the
+        // windows' that lead to it, would hang with it.
+        std::fflush(nullptr);
+        ::_exit(rc);
+    }
     destroyAllForms();
     return rc;
 }

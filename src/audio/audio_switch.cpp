@@ -7,6 +7,12 @@
 // power off, the window can close, the button can be pressed again. None of
 // those re-enter it; they ask for audio off, which the running handler
 // carries out before it returns, so the engines always match the button.
+//
+// Whatever starts or stops a stream waits on the sound server, and a server
+// that has died can make that wait endless: those calls run as sound calls
+// (platform/sound_calls.h), bounded, while the window goes on. A server
+// that stops delivering while Audio is on (no block for AudioSilenceMs)
+// switches Audio off the same way, with one message.
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,7 +30,9 @@
 #include "audio/monitor.h"
 #include "audio/rx_audio_view.h"
 #include "platform/audio_lib.h"
+#include "platform/sound_calls.h"
 #include "platform/sound_server.h"
+#include "radio/query_order.h"
 #include "widgets/fluent_slider.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
@@ -38,6 +46,31 @@ struct AudioError : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
+
+// The sound system did not answer a call within its bound.
+struct SoundStuck
+{
+};
+
+using platform::soundcalls::Outcome;
+
+// Runs a call that starts something in the sound system; what it returns
+// tells whether to go on.
+bool startCall(std::function<void()> job)
+{
+    switch (platform::soundcalls::run(std::move(job))) {
+    case Outcome::Done:
+        return true;
+    case Outcome::Abandoned:
+        throw SoundStuck();
+    case Outcome::Queued:
+    case Outcome::Refused:
+        break;
+    }
+    if (platform::soundcalls::stuck())
+        throw SoundStuck();
+    throw AudioError("the sound system is busy");
+}
 
 constexpr std::uint32_t CaptureRate = 22050;
 const QString Unmuted = QStringLiteral("🔈");
@@ -61,6 +94,10 @@ void showSpectrumControls(TForm1* f, bool audioOn)
 void TForm1::setupAudio()
 {
     CaptureVolumeSetter = new soundserver::CaptureVolume(this);
+    AudioWatch = new QTimer(this);
+    AudioWatch->setObjectName(QStringLiteral("AudioWatch"));
+    AudioWatch->setInterval(1000);
+    bindGuarded(this, AudioWatch, &QTimer::timeout, &TForm1::AudioWatchTimer);
     setupSpectrum();
     connect(SpeedButton38, &SpeedButton::clicked, this, guardedSlot([this] { SpeedButton38Click(); }));
     connect(SpeedButton57, &SpeedButton::clicked, this, guardedSlot([this] { SpeedButton57Click(); }));
@@ -95,11 +132,15 @@ void TForm1::runAudioSwitch(bool on)
 {
     AudioSwitchRunning = true;
     AudioOffRequested = false;
+    bool stuck = false;
     try {
         if (on)
             switchAudioOn();
         else
             switchAudioOff();
+    } catch (const SoundStuck&) {
+        stuck = true;
+        AudioOffRequested = true;
     } catch (...) {
         // The error's own text says nothing to the user; what was done stays done.
         dialogs::showError(QStringLiteral("Check audio settings"), this);
@@ -109,11 +150,47 @@ void TForm1::runAudioSwitch(bool on)
         guarded([this] { switchAudioOff(); });
     }
     AudioSwitchRunning = false;
+    stuck = stuck || platform::soundcalls::stuck();
+    const bool lost = std::exchange(AudioLost, false);
+    // One message, and none in the close: the program is ending anyway.
+    if ((stuck || lost) && !closing())
+        dialogs::showError(QLatin1String(stuck ? AudioStuckMessage : AudioLostMessage), this);
+}
+
+void TForm1::AudioWatchTimer()
+{
+    if (!SpeedButton38->isOn() || AudioSwitchRunning) {
+        AudioWatch->stop();
+        return;
+    }
+    const unsigned blocks = audio::monitorBlocks() + AudioLib::blocksTaken();
+    const qint64 now = polling::steadyMs();
+    if (blocks != AudioWatchBlocks) {
+        AudioWatchBlocks = blocks;
+        AudioWatchSince = now;
+        return;
+    }
+    if (now - AudioWatchSince < AudioSilenceMs)
+        return;
+    // The sound server has stopped delivering: it died, or hangs.
+    AudioWatch->stop();
+    AudioLost = true;
+    runAudioSwitch(false);
+}
+
+void TForm1::watchAudio()
+{
+    AudioWatchBlocks = audio::monitorBlocks() + AudioLib::blocksTaken();
+    AudioWatchSince = polling::steadyMs();
+    if (MonitorStreamOpen == 1 || BassRecordChannel != 0)
+        AudioWatch->start();
 }
 
 void TForm1::switchAudioOn()
 {
     Label84->hide();
+    if (platform::soundcalls::stuck())
+        throw SoundStuck();
     SpeedButton38->setOn(true);
     QCoreApplication::processEvents();
     if (AudioOffRequested || closing())
@@ -150,14 +227,32 @@ void TForm1::switchAudioOn()
         outputs << info.name;
     DtmfBassDevice = audio::dtmfOutputDevice(outputs, DtmfDeviceName, DtmfDeviceIndex);
 
-    if (!AudioLib::isLoaded() || !AudioLib::RecordInit(-1))
+    if (!AudioLib::isLoaded())
         throw AudioError("BASS Record Initialization Error.");
-    BassRecordChannel = AudioLib::RecordStart(CaptureRate, 1, AudioLib::SampleFloat, nullptr, nullptr);
+    struct Capture
+    {
+        bool recordInit = false;
+        AudioLib::Handle channel = 0;
+        bool outputInit = false;
+    };
+    const auto capture = std::make_shared<Capture>();
+    startCall([capture, device = DtmfBassDevice, window = static_cast<void*>(this)] {
+        capture->recordInit = AudioLib::RecordInit(-1);
+        if (!capture->recordInit)
+            return;
+        capture->channel = AudioLib::RecordStart(CaptureRate, 1, AudioLib::SampleFloat, nullptr, nullptr);
+        if (capture->channel != 0)
+            capture->outputInit = AudioLib::Init(device, CaptureRate, AudioLib::SampleFloat, window, nullptr);
+    });
+    if (!capture->recordInit)
+        throw AudioError("BASS Record Initialization Error.");
+    BassRecordChannel = capture->channel;
     if (BassRecordChannel == 0)
         throw AudioError("BASS Record Start Error.");
+    watchAudio();
     if (AudioLib::GetDeviceInfo(0, &info))
         AudioDeviceName = info.name;
-    if (AudioLib::Init(DtmfBassDevice, CaptureRate, AudioLib::SampleFloat, this, nullptr))
+    if (capture->outputInit)
         Timer_audio->start(110);
     else
         dialogs::showError(QStringLiteral("Failed to initialize BASS for output device."), this);
@@ -171,44 +266,67 @@ void TForm1::startMonitor()
         dialogs::showError(initFailed, this);
         return;
     }
-    // PortAudio counts its initialisations per loaded library, and AudioLib
-    // shares the library: terminate only what this code initialised.
-    if (PortAudioLib.Pa_Initialize() != pa::paNoError) {
+    // Initialising asks the sound server for its devices, opening and
+    // starting connect to it. PortAudio counts its initialisations per
+    // loaded library, and AudioLib shares the library: terminate only what
+    // this code initialised.
+    struct Opening
+    {
+        bool initialised = false;
+        pa::PaError opened = pa::paNoError;
+        pa::PaError started = pa::paNoError;
+        pa::PaStream* stream = nullptr;
+    };
+    const auto opening = std::make_shared<Opening>();
+    try {
+        startCall([opening, api = PortAudioLib, muted = &MonitorMuted] {
+            Opening& o = *opening;
+            o.initialised = api.Pa_Initialize() == pa::paNoError;
+            if (!o.initialised)
+                return;
+            o.opened = audio::openMonitorStream(api, &o.stream, muted);
+            if (o.opened != pa::paNoError) {
+                o.stream = nullptr;
+                api.Pa_Terminate();
+                return;
+            }
+            o.started = api.Pa_StartStream(o.stream);
+            if (o.started != pa::paNoError) {
+                api.Pa_CloseStream(o.stream);
+                o.stream = nullptr;
+                api.Pa_Terminate();
+            }
+        });
+    } catch (const SoundStuck&) {
+        // The library is still in use where the call hangs: forgotten, not unloaded.
+        PortAudioLib = pa::Api();
+        throw;
+    }
+    if (!opening->initialised) {
         UnloadPortAudio();
         dialogs::showError(initFailed, this);
         return;
     }
-    pa::PaStream* stream = nullptr;
-    if (audio::openMonitorStream(PortAudioLib, &stream, &MonitorMuted) != pa::paNoError) {
-        PortAudioLib.Pa_Terminate();
+    if (opening->opened != pa::paNoError) {
         UnloadPortAudio();
         dialogs::showError(QStringLiteral("Failed to open the audio stream."), this);
         return;
     }
-    MonitorStream = stream;
-    if (PortAudioLib.Pa_StartStream(stream) == pa::paNoError) {
-        MonitorStreamOpen = 1;
-        AudioLib::lendInput(audio::MonitorRate);
+    if (opening->started != pa::paNoError) {
+        UnloadPortAudio();
+        dialogs::showError(QStringLiteral("Failed to start the audio stream."), this);
         return;
     }
-    PortAudioLib.Pa_CloseStream(stream);
-    MonitorStream = nullptr;
-    PortAudioLib.Pa_Terminate();
-    UnloadPortAudio();
-    dialogs::showError(QStringLiteral("Failed to start the audio stream."), this);
+    MonitorStream = opening->stream;
+    MonitorStreamOpen = 1;
+    AudioLib::lendInput(audio::MonitorRate);
 }
 
 void TForm1::switchAudioOff()
 {
     Cont5->setEnabled(false);
     Timer_audio->stop();
-    if (BassRecordChannel != 0) {
-        AudioLib::ChannelStop(BassRecordChannel);
-        BassRecordChannel = 0;
-    }
-    // The tone's stream goes before the library that plays it.
-    StopDtmf();
-    UnloadBass();
+    AudioWatch->stop();
     Panel11->hide();
     DtmfMode = 0;
     DrawEmptySpectrum();
@@ -221,21 +339,40 @@ void TForm1::switchAudioOff()
     if (RecModeOn)
         StopRecMode();
     SpeedButton38->setOn(false);
-    stopMonitor();
+    stopAudioEngines();
 }
 
-void TForm1::stopMonitor()
+void TForm1::stopAudioEngines()
 {
-    if (MonitorStreamOpen == 1) {
-        AudioLib::endInputLoan();
-        // Returns only when the callback has finished: no block arrives after this.
-        PortAudioLib.Pa_StopStream(MonitorStream);
-        PortAudioLib.Pa_CloseStream(MonitorStream);
-        MonitorStreamOpen = 0;
-        MonitorStream = nullptr;
-        PortAudioLib.Pa_Terminate();
-    }
-    UnloadPortAudio();
+    // Taken from the window first: whatever happens to the call, Audio is
+    // off from here on and nothing else touches these.
+    const AudioLib::Handle capture = std::exchange(BassRecordChannel, 0);
+    auto tone = takeDtmfStream();
+    const bool monitorOpen = std::exchange(MonitorStreamOpen, 0) == 1;
+    pa::PaStream* const monitor = std::exchange(MonitorStream, nullptr);
+    pa::Api monitorApi = std::exchange(PortAudioLib, pa::Api());
+    if (!capture && !tone.first && !monitorOpen && !monitorApi.handle && !AudioLib::isLoaded())
+        return;
+    const Outcome outcome = platform::soundcalls::run(
+        [capture, tone, monitorOpen, monitor, monitorApi]() mutable {
+            if (capture != 0)
+                AudioLib::ChannelStop(capture);
+            // The tone's stream goes before the library that plays it.
+            if (tone.first != 0)
+                AudioLib::StreamFree(tone.first);
+            AudioLib::unload();
+            if (monitorOpen) {
+                AudioLib::endInputLoan();
+                // Returns only when the callback has finished: no block arrives after this.
+                monitorApi.Pa_StopStream(monitor);
+                monitorApi.Pa_CloseStream(monitor);
+                monitorApi.Pa_Terminate();
+            }
+            pa::unload(monitorApi);
+        },
+        /*mayQueue=*/true);
+    if (outcome == Outcome::Abandoned)
+        throw SoundStuck();
 }
 
 bool TForm1::LoadPortAudio()
@@ -275,7 +412,6 @@ bool TForm1::LoadBass()
     return false;
 }
 
-void TForm1::UnloadBass() { AudioLib::unload(); }
 
 void TForm1::SpeedButton57Click()
 {
@@ -311,7 +447,9 @@ void TForm1::MenuItem11Click()
 {
     if (SpeedButton38->isOn())
         SpeedButton38Click();
-    if (!Form3)
+    // The window reads the sound system's device lists itself: not while a
+    // sound call further down is still at work on them.
+    if (!Form3 || platform::soundcalls::running())
         return;
     if (Scaled && Form3->width() < 400)
         DialogZoom(Form3);

@@ -2,8 +2,10 @@
 // Each key plays its pair of tones for 200 ms on the DTMF output device.
 //
 // The wait of a tone processes window messages, so a key can be pressed
-// while a tone plays: it is queued and follows after a short silence. The
-// tables of a playing stream are never touched.
+// while a tone plays: it is queued and follows after a short silence. Each
+// tone has tables of its own, kept by whoever holds its stream, so a stream
+// never reads tables that are being rebuilt or freed. Opening and freeing a
+// stream are sound calls (platform/sound_calls.h).
 
 #include <QPointer>
 #include <deque>
@@ -13,6 +15,7 @@
 #include "app/main_window.h"
 #include "audio/dtmf.h"
 #include "platform/audio_lib.h"
+#include "platform/sound_calls.h"
 #include "radio/delay.h"
 #include "widgets/label.h"
 #include "widgets/panel.h"
@@ -20,7 +23,8 @@
 
 struct DtmfState
 {
-    dtmf::Tables tables;
+    // The tables of the tone being played, or of the next one.
+    std::shared_ptr<dtmf::Tables> tables;
     AudioLib::Handle stream = 0;
     bool playing = false;
     struct Pending
@@ -36,6 +40,8 @@ namespace {
 
 // A person presses a handful of keys ahead, not more.
 constexpr std::size_t MaxQueued = 32;
+
+using platform::soundcalls::Outcome;
 
 } // namespace
 
@@ -94,8 +100,11 @@ void TForm1::B_AIR1Click() { PlayDtmfTone(dtmf::ToneMs, 941, 1633); }
 void TForm1::BuildDtmfTables(int durationMs, float low, float high)
 {
     // Never under a playing stream: its thread reads the tables.
-    if (Dtmf->stream == 0)
-        dtmf::build(Dtmf->tables, durationMs, low, high);
+    if (Dtmf->stream != 0)
+        return;
+    auto tables = std::make_shared<dtmf::Tables>();
+    dtmf::build(*tables, durationMs, low, high);
+    Dtmf->tables = std::move(tables);
 }
 
 void TForm1::PlayDtmfTone(int durationMs, float low, float high)
@@ -108,44 +117,70 @@ void TForm1::PlayDtmfTone(int durationMs, float low, float high)
     }
     state->playing = true;
     QPointer<TForm1> self(this);
+    const auto stop = [&] {
+        state->queue.clear();
+        state->playing = false;
+    };
     DtmfState::Pending tone{durationMs, low, high};
     for (;;) {
         BuildDtmfTables(tone.durationMs, tone.low, tone.high);
-        const AudioLib::Handle stream = AudioLib::StreamCreate(dtmf::SampleRate, 1, AudioLib::SampleFloat,
-                                                               dtmf::streamProc, &state->tables);
-        if (stream == 0) {
-            state->queue.clear();
-            state->playing = false;
+        const std::shared_ptr<dtmf::Tables> tables = state->tables;
+        struct Start
+        {
+            AudioLib::Handle stream = 0;
+            bool playing = false;
+        };
+        const auto start = std::make_shared<Start>();
+        const Outcome started = platform::soundcalls::run([start, tables] {
+            start->stream =
+                AudioLib::StreamCreate(dtmf::SampleRate, 1, AudioLib::SampleFloat, dtmf::streamProc, tables.get());
+            if (start->stream == 0)
+                return;
+            start->playing = AudioLib::ChannelPlay(start->stream, true);
+            if (!start->playing)
+                AudioLib::StreamFree(start->stream);
+        });
+        if (started != Outcome::Done) {
+            stop();
+            // The sound system hangs: Audio goes off, saying so.
+            if (self && started == Outcome::Abandoned)
+                ShutDownAudio();
+            return;
+        }
+        if (start->stream == 0) {
+            stop();
             dialogs::showError(QStringLiteral("Failed to create DTMF stream."), this);
             return;
         }
-        state->stream = stream;
-        if (!AudioLib::ChannelPlay(stream, true)) {
-            AudioLib::StreamFree(stream);
-            state->stream = 0;
-            state->queue.clear();
-            state->playing = false;
+        if (!start->playing) {
+            stop();
             dialogs::showError(QStringLiteral("Failed to play DTMF stream."), this);
             return;
         }
+        const AudioLib::Handle stream = start->stream;
+        state->stream = stream;
         const bool going = DelayWithMessages(tone.durationMs);
-        // Audio off or the close has freed the stream and emptied the queue
+        // Audio off or the close has taken the stream and emptied the queue
         // meanwhile; nothing is freed twice.
         if (state->stream != stream) {
-            state->queue.clear();
-            state->playing = false;
+            stop();
             return;
         }
-        AudioLib::StreamFree(stream);
         state->stream = 0;
+        const Outcome freed =
+            platform::soundcalls::run([stream, tables] { AudioLib::StreamFree(stream); }, /*mayQueue=*/true);
+        if (freed == Outcome::Abandoned) {
+            stop();
+            if (self)
+                ShutDownAudio();
+            return;
+        }
         if (!going || !self || state->queue.empty()) {
-            state->queue.clear();
-            state->playing = false;
+            stop();
             return;
         }
         if (!DelayWithMessages(dtmf::GapMs) || !self || state->queue.empty()) {
-            state->queue.clear();
-            state->playing = false;
+            stop();
             return;
         }
         tone = state->queue.front();
@@ -153,13 +188,13 @@ void TForm1::PlayDtmfTone(int durationMs, float low, float high)
     }
 }
 
-void TForm1::StopDtmf()
+std::pair<std::uint32_t, std::shared_ptr<void>> TForm1::takeDtmfStream()
 {
     if (!Dtmf)
-        return;
+        return {};
     Dtmf->queue.clear();
-    if (Dtmf->stream != 0) {
-        AudioLib::StreamFree(Dtmf->stream);
-        Dtmf->stream = 0;
-    }
+    const AudioLib::Handle stream = std::exchange(Dtmf->stream, 0);
+    if (stream == 0)
+        return {};
+    return {stream, Dtmf->tables};
 }

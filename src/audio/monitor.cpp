@@ -15,6 +15,8 @@ namespace {
 // core and more). A fifth of a second of buffer has not done so.
 constexpr double MonitorLatencyS = 0.2;
 
+std::atomic<unsigned> g_blocks{0};
+
 QString& fileName()
 {
     static QString name = QStringLiteral("libportaudio.so.2");
@@ -24,6 +26,8 @@ QString& fileName()
 } // namespace
 
 QString portAudioFileName() { return fileName(); }
+
+unsigned monitorBlocks() { return g_blocks.load(std::memory_order_relaxed); }
 
 void setPortAudioFileName(const QString& name) { fileName() = name; }
 
@@ -46,6 +50,7 @@ int MonitorCallback(const void* input, void* output, unsigned long frameCount, c
     const auto* in = static_cast<const float*>(input);
     auto* out = static_cast<float*>(output);
     const auto* muted = static_cast<const std::atomic<int>*>(userData);
+    g_blocks.fetch_add(1, std::memory_order_relaxed);
     if (out) {
         if (in && !(muted && muted->load(std::memory_order_relaxed)))
             std::memcpy(out, in, frameCount * sizeof(float));

@@ -34,6 +34,10 @@ int MonitorCallback(const void* input, void* output, unsigned long frameCount,
                     const pa::PaStreamCallbackTimeInfo* timeInfo, pa::PaStreamCallbackFlags statusFlags,
                     void* userData);
 
+// Blocks the monitor has passed so far (any thread): it stands still when
+// the sound system has stopped delivering.
+unsigned monitorBlocks();
+
 // Called by MonitorCallback with every input block, muted or not; input is
 // nullptr for a block of silence. Runs on the audio thread: it must never
 // block, wait or allocate.

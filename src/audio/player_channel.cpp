@@ -143,9 +143,10 @@ void TForm1::answerPlayer(const QByteArray& data, const QHostAddress& sender, qu
     const auto keyed = recording::playerCommand(data);
     if (!keyed)
         return;
-    QPointer<TForm1> self(this);
-    const bool answerKeyed = requestCatPtt(*keyed);
-    if (!self || !LUDPComponent1 || LUDPComponent1->state() != QAbstractSocket::BoundState)
-        return;
-    LUDPComponent1->writeDatagram(answerKeyed ? QByteArrayLiteral("TX1;") : QByteArrayLiteral("TX0;"), sender, port);
+    QPointer<QUdpSocket> socket(LUDPComponent1);
+    requestCatPtt(*keyed, [socket, sender, port](bool answerKeyed) {
+        if (!socket || socket->state() != QAbstractSocket::BoundState)
+            return;
+        socket->writeDatagram(answerKeyed ? QByteArrayLiteral("TX1;") : QByteArrayLiteral("TX0;"), sender, port);
+    });
 }

@@ -129,14 +129,25 @@ void pttPress(TForm1* f, Ptt which)
     PollPause pause(f);
     // A keying with Split waits before its key: the button shows the keying
     // from the start, so that a second press meanwhile is a release, and
-    // this press stops once a later one has taken over.
+    // this press stops once a later one has taken over. Until it is over,
+    // peers that asked for the keying wait for their answer.
     const unsigned press = ++track.press;
     bool keyWritten = false;
-    if (plan.armTimeout)
+    if (plan.armTimeout) {
         f->showPttLook(button, true);
+        ++track.keying;
+    }
+    const auto settled = qScopeGuard([&] {
+        if (plan.armTimeout && self && --track.keying == 0)
+            f->pttSettled(button);
+    });
     for (const transmit::Step& step : plan.steps) {
         if (step.waitMs > 0) {
             DelayWithMessages(step.waitMs);
+            // The wait looks at the window's messages only now and then: a
+            // press made in its last moments is taken now, before the key.
+            if (self && !delaysAborted())
+                QCoreApplication::processEvents();
             if (!self || track.press != press)
                 return;
             continue;
@@ -148,6 +159,10 @@ void pttPress(TForm1* f, Ptt which)
                 f->noteReleaseOwed(button);
             break;
         }
+        // Owed before it goes out: a signal that ends the program while the
+        // write is stuck still releases.
+        if (isKey)
+            f->noteReleaseOwed(button);
         const bool written = f->Comport2a->writeCommand(step.command);
         if (isKey) {
             // Even a write that failed may have reached the radio: the
@@ -284,17 +299,23 @@ void TForm1::notePttShown(SpeedButton* button)
     syncFinalRelease();
 }
 
-void TForm1::notePttNotKeyed(SpeedButton* button)
+void TForm1::notePttNotKeyed(SpeedButton* button, bool radioReleased)
 {
     // The time-out is left running either way: a keying the radio shows
     // late, or one that no press made, is still bounded by it.
     PttRelease& track = releaseRecordFor(button);
+    // A release that could not be written is owed no more once the radio
+    // says it receives.
+    if (radioReleased)
+        track.pending = false;
     if (track.keyed && track.shown) {
         // The radio ended a transmission the poll had shown (its own
         // time-out): nothing is left to release or to tune back.
         const unsigned press = track.press;
+        const int keying = track.keying;
         track = {};
         track.press = press;
+        track.keying = keying;
     } else if (track.keyed) {
         // The radio did not take the keying: nothing to release. The
         // frequency to tune back stays on record.
@@ -351,16 +372,36 @@ void TForm1::syncFinalRelease()
 {
     const bool cat = releaseOwed(SpeedButton43);
     const bool mox = releaseOwed(SpeedButton50);
-    const char* release = cat && mox ? "TX0;MX0;" : cat ? "TX0;" : mox ? "MX0;" : nullptr;
+    // The leading ";" ends whatever command the program had half written
+    // when it was cut short, so that the release is heard as a command.
+    const char* release = cat && mox ? ";TX0;MX0;" : cat ? ";TX0;" : mox ? ";MX0;" : nullptr;
     if (Comport2a)
         Comport2a->setFinalWrite(release);
 }
 
-bool TForm1::requestCatPtt(bool keyed)
+void TForm1::requestCatPtt(bool keyed, std::function<void(bool keyed)> answer)
 {
+    QPointer<TForm1> self(this);
     if (SpeedButton43->isOn() != keyed)
         SpeedButton43Click();
-    return SpeedButton43->isOn();
+    if (!self)
+        return;
+    // A keying still in Split's pause (this press's, or one further down
+    // the stack) has not reached the radio yet.
+    if (CatRelease.keying > 0) {
+        CatPttAnswers.push_back(std::move(answer));
+        return;
+    }
+    answer(CatRelease.keyed);
+}
+
+void TForm1::pttSettled(SpeedButton* button)
+{
+    if (button != SpeedButton43)
+        return;
+    const auto answers = std::exchange(CatPttAnswers, {});
+    for (const auto& answer : answers)
+        answer(CatRelease.keyed);
 }
 
 bool TForm1::releasePtt(SpeedButton* button, int restoreWaitMs)

@@ -14,6 +14,7 @@
 #include "platform/hann_fft.h"
 #include "platform/latest_samples.h"
 #include "platform/portaudio_api.h"
+#include "platform/sound_calls.h"
 #include "platform/sound_server.h"
 
 static_assert(AudioLib::FftSize == HannFft::Size && AudioLib::FftBinCount == HannFft::Bins);
@@ -209,9 +210,12 @@ void forgetChannel(AudioLib::Handle handle)
     s.channels.erase(handle);
 }
 
+std::atomic<unsigned> g_blocksTaken{0};
+
 // A captured block into the channel; false when its procedure ends the capture.
 bool takeBlock(Channel& ch, const float* samples, unsigned long frames)
 {
+    g_blocksTaken.fetch_add(1, std::memory_order_relaxed);
     ch.latest->push(samples, frames);
     if (!ch.recordProc || !samples)
         return true;
@@ -335,7 +339,12 @@ void unloadState(State& s)
     s.loaded = false;
 }
 
-State::~State() { unloadState(*this); }
+State::~State()
+{
+    // A stream the sound system left hanging would hang this too.
+    if (!platform::soundcalls::stuck())
+        unloadState(*this);
+}
 
 } // namespace
 
@@ -344,6 +353,8 @@ QString AudioLib::libraryFileName() { return libraryFile(); }
 void AudioLib::setLibraryFileName(const QString& fileName) { libraryFile() = fileName; }
 
 bool AudioLib::isLoaded() { return st().loaded; }
+
+unsigned AudioLib::blocksTaken() { return g_blocksTaken.load(std::memory_order_relaxed); }
 
 AudioLib::LoadResult AudioLib::load()
 {

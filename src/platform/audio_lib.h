@@ -9,7 +9,9 @@
 // unload() frees everything. Every operation on an unloaded library, an
 // unknown device or a stale handle fails cleanly (false, 0 or -1).
 //
-// Threads: the operations are meant for the window thread, except
+// Threads: the operations are meant for one thread at a time: the window
+// thread, or a sound call it is waiting for (platform/sound_calls.h), for
+// those that can wait on the sound server. The exceptions are
 // ChannelGetData, which a record procedure may call on the capture thread
 // for its own channel without waiting for anything, and feedInput, which is
 // the lender's (below). Procedures run on the stream's own thread (a
@@ -61,6 +63,9 @@ public:
     // Frees everything (as Free) and unloads; nothing when not loaded.
     static void unload();
     static bool isLoaded();
+    // Blocks taken by captures so far (any thread): it stands still when
+    // the sound system has stopped delivering.
+    static unsigned blocksTaken();
     // The PortAudio file AudioLib opens; tests may name another.
     static QString libraryFileName();
     static void setLibraryFileName(const QString& fileName);

@@ -2,15 +2,12 @@
 
 #include <QSocketNotifier>
 
-#include <atomic>
 #include <cerrno>
-#include <ctime>
 #include <iterator>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
+
+#include "platform/final_release.h"
 
 namespace platform {
 
@@ -19,52 +16,10 @@ namespace {
 // All the handler touches.
 volatile std::sig_atomic_t g_signalsSeen = 0;
 volatile std::sig_atomic_t g_notifyFd = -1;
-std::atomic<int> g_finalFd{-1};
-std::atomic<const char*> g_finalBytes{nullptr};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free,
-              "the signal handler reads these");
-
-qint64 monotonicMs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// Only calls that are safe in a signal handler: write, poll, tcdrain,
-// clock_gettime.
-void writeFinalBytes()
-{
-    const int fd = g_finalFd.load();
-    const char* bytes = g_finalBytes.load();
-    if (fd < 0 || !bytes)
-        return;
-    size_t left = 0;
-    while (bytes[left] != '\0')
-        ++left;
-    const qint64 end = monotonicMs() + TerminationSignals::FinalWriteMs;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, bytes, left);
-        if (n > 0) {
-            bytes += n;
-            left -= size_t(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return;
-        const qint64 remaining = end - monotonicMs();
-        if (remaining <= 0)
-            return;
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, int(remaining));
-    }
-    // Until the bytes have left: the process ends right after.
-    ::tcdrain(fd);
-}
 
 void endAtOnce(int signalNumber)
 {
-    writeFinalBytes();
+    finalrelease::write();
     ::_exit(128 + signalNumber);
 }
 
@@ -83,19 +38,6 @@ extern "C" void onTerminationSignal(int signalNumber)
 }
 
 } // namespace
-
-void TerminationSignals::setFinalWrite(int fd, const char* bytes)
-{
-    // A descriptor is named only together with its bytes, and dropped
-    // before them, so the handler never writes old bytes to a new device.
-    if (fd < 0 || !bytes) {
-        g_finalFd.store(-1);
-        g_finalBytes.store(nullptr);
-        return;
-    }
-    g_finalBytes.store(bytes);
-    g_finalFd.store(fd);
-}
 
 bool TerminationSignals::installHandlers(int notifyFd)
 {

@@ -5,8 +5,8 @@
 // one thing that is safe there, writing the signal's number into a socket;
 // the event loop reads it and reports it as `received`. A second signal
 // while the first is being handled ends the process at once, so a close
-// that hangs can still be cut short; what setFinalWrite names (the release
-// of a keyed transmitter) is written first even then.
+// that hangs can still be cut short, after writing the release of a keyed
+// transmitter (platform/final_release.h).
 //
 // One instance at a time; the destructor restores the previous handlers.
 
@@ -42,13 +42,6 @@ public:
     // Only the handlers, reporting into notifyFd: for a process that has no
     // event loop of its own. Returns false when one could not be installed.
     static bool installHandlers(int notifyFd);
-
-    // Bytes the handler writes to `fd` before it ends the process at once,
-    // waiting at most FinalWriteMs for the device to take them and then
-    // for them to leave. `bytes` must live for the whole run (a literal);
-    // nullptr or fd < 0 writes nothing. Set from one thread only.
-    static void setFinalWrite(int fd, const char* bytes);
-    static constexpr int FinalWriteMs = 200;
 
 signals:
     void received(int signalNumber);

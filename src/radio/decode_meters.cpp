@@ -173,7 +173,7 @@ void TForm1::DecodeTransmitMeters()
         Label33->setText(QStringLiteral("CAT"));
         Label33->hide();
         Label2->hide();
-        notePttNotKeyed(SpeedButton43);
+        notePttNotKeyed(SpeedButton43, true);
         break;
     case transmit::CatState::CatKeyed:
         paintPttLook(SpeedButton43, true);
@@ -222,7 +222,7 @@ void TForm1::DecodeTransmitMeters()
         Label33->setText(QStringLiteral("TRX"));
         Label33->hide();
         Label2a->hide();
-        notePttNotKeyed(SpeedButton50);
+        notePttNotKeyed(SpeedButton50, true);
         break;
     case transmit::MoxState::MoxKeyed:
         paintPttLook(SpeedButton50, true);

@@ -1,6 +1,6 @@
 #include "radio/radio_port.h"
 
-#include "platform/termination_signals.h"
+#include "platform/final_release.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
@@ -95,10 +95,10 @@ void RadioPort::registerFinalWrite()
 {
     const bool open = m_port->isOpen() && m_watch;
     if (open && m_finalWrite) {
-        platform::TerminationSignals::setFinalWrite(int(m_port->handle()), m_finalWrite);
+        platform::finalrelease::set(int(m_port->handle()), m_finalWrite);
         m_finalRegistered = true;
     } else if (m_finalRegistered) {
-        platform::TerminationSignals::setFinalWrite(-1, nullptr);
+        platform::finalrelease::set(-1, nullptr);
         m_finalRegistered = false;
     }
 }

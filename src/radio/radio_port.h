@@ -57,8 +57,9 @@ public:
     static constexpr int AnswerGatherMaxMs = 100;
     static constexpr int WatchAgainMs = 250;
 
-    // What must reach the radio even when the program is ended at once (a
-    // second termination signal): the release of a keyed transmitter.
+    // What must reach the radio however the program ends (a second
+    // termination signal, a crash, the display gone): the release of a
+    // keyed transmitter.
     // `bytes` must live for the whole run (a literal); nullptr for nothing.
     // Kept for later openings of this port.
     void setFinalWrite(const char* bytes);

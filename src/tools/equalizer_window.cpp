@@ -343,8 +343,9 @@ void TForm1::SpeedButton54Click()
 {
     if ((Form9 && (Form9->isVisible() || Form9->busy())) || closing())
         return;
-    // Offline the window only shows presets; with the port open it takes it.
-    if (panel::portOpen(this) && transmitterBusy(this))
+    // Offline the window only shows presets; with the port open it takes
+    // it, and a release still owed goes out when the port returns.
+    if (transmitterBusy(this))
         return;
     if (!formOnDemand(Form9))
         return;

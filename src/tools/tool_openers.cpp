@@ -18,9 +18,11 @@ void openToolWindow(TForm1* form, PortToolWindow* window)
 {
     if (!window || window->isVisible() || form->closing())
         return;
-    const bool portOpen = form->Comport2a && form->Comport2a->isOpen();
-    if (portOpen && form->transmitterBusy(form))
+    // Also with the port closed: a release still owed goes out when it
+    // returns, and this window would take it first.
+    if (form->transmitterBusy(form))
         return;
+    const bool portOpen = form->Comport2a && form->Comport2a->isOpen();
     DialogZoom(window);
     // Someone else holding the port (or the program closing) keeps the
     // window shut: it would write into another dialogue.

@@ -192,12 +192,13 @@ void TForm8::answerDatagram(const QNetworkDatagram& datagram)
     case Verb::Ptt: {
         if (!mayAct)
             return;
-        // The answer is the state the button shows after the press: what
-        // was written, never an echo of a request that was not carried out.
-        const QPointer<TForm1> form(f);
-        const bool keyed = f->requestCatPtt(command.keyed);
-        if (form)
-            reply(keyed ? "TX1;" : "TX0;");
+        // The answer is what was written, never an echo of a request that
+        // was not carried out: it may come once Split's pause is over.
+        f->requestCatPtt(command.keyed, [socket, sender = datagram.senderAddress(),
+                                         port = quint16(datagram.senderPort())](bool keyed) {
+            if (socket && socket->state() == QAbstractSocket::BoundState)
+                socket->writeDatagram(keyed ? "TX1;" : "TX0;", sender, port);
+        });
         return;
     }
     case Verb::WriteFrequency: {

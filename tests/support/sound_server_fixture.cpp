@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -58,6 +59,20 @@ SoundServerFixture::~SoundServerFixture()
         qputenv("PULSE_SERVER", m_oldPulseServer);
     else
         qunsetenv("PULSE_SERVER");
+}
+
+void SoundServerFixture::endServer(int signalNumber)
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_server.processId()), signalNumber);
+    if (!m_server.waitForFinished(10000)) {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    // Their server has gone: the keep-alive players end with it.
+    m_keepAlive.clear();
+    m_started = false;
 }
 
 bool SoundServerFixture::installed() { return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty(); }

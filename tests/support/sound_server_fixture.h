@@ -57,6 +57,11 @@ public:
     bool start();
     bool running() const { return m_started; }
     QString address() const; // "unix:<dir>/native"
+    // The server's process, for a test that makes it go away (SIGKILL: it
+    // crashes; SIGTERM: it is told to end, as at logout). Waits (bounded)
+    // until it has gone.
+    qint64 serverPid() const { return m_server.processId(); }
+    void endServer(int signalNumber);
 
     // Runs pactl against this server; its output, or nothing on failure.
     std::optional<QByteArray> pactl(const QStringList& arguments) const;

@@ -1,0 +1,37 @@
+#pragma once
+// The program as main() runs it, in a process of its own with the radio
+// keyed: a test starts its own binary with --keyed-program, and that start
+// runs the program, connects to the port its settings name (see
+// SimFixture::writeProgramSettings), keys CAT PTT or MOX, switches Audio on
+// when asked, and says "keyed" on its standard output once all that shows.
+//
+// Then, a line on its standard input:
+//   "close"  closes the main window as its close button would;
+//   "audio"  clicks the Audio button and says "clicked <ms>", the time the
+//            click took.
+// And on its standard output: "message: <text>" for each message box (none
+// is shown), "audio off" when Audio goes off.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <optional>
+
+namespace keyedprogram {
+
+struct Options
+{
+    bool mox = false;
+    bool audio = false;
+};
+
+// In the test's main(), before anything else: runs the keyed program when
+// the arguments ask for it and returns its exit code.
+std::optional<int> runIfAsked(int argc, char* argv[]);
+
+// Starts this binary as the keyed program with `environment` and waits
+// (bounded) until it says "keyed". The process dumps no core.
+bool start(QProcess& program, const Options& options,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+} // namespace keyedprogram
