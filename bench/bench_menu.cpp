@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "support/menu_window.h"
+#include "support/menu_window_fixture.h"
 #include "tools/menu_window.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "sim/radio_menu.h"
-#include "support/menu_window.h"
+#include "support/menu_window_fixture.h"
 #include "support/sim_fixture.h"
 #include "tools/menu_coding.h"
 #include "tools/menu_window.h"

@@ -79,27 +79,50 @@ QString getOpenFileName(QWidget* parent, const QString& title, const QString& di
     return QFileDialog::getOpenFileName(parent, title, dir, filter, selectedFilter);
 }
 
-QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter)
+QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter,
+                        const QString& extension)
 {
+    QString chosen;
     if (g_recorder) {
         g_recorder->fileRequests << QStringLiteral("save:") + fileName;
-        return g_recorder->fileAnswers.isEmpty() ? QString() : g_recorder->fileAnswers.takeFirst();
+        chosen = g_recorder->fileAnswers.isEmpty() ? QString() : g_recorder->fileAnswers.takeFirst();
+    } else {
+        // Qt's own dialog rather than the desktop's: it adds the default
+        // suffix before its "replace?" question, so the question is about
+        // the file that will really be written.
+        QFileDialog dialog(parent, title, fileName, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setDefaultSuffix(extension.mid(1));
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.selectedFiles().value(0);
     }
-    return QFileDialog::getSaveFileName(parent, title, fileName, filter);
+    if (chosen.isEmpty())
+        return QString();
+    const QString path = withExtension(chosen, extension);
+    // The dialog leaves a name with a dot ("name.") as typed and asked only
+    // about that name; the file written is another one, so ask again.
+    if (path != chosen && QFileInfo::exists(path)
+        && !askYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                     parent, title))
+        return QString();
+    return path;
 }
 
 QString withExtension(const QString& path, const QString& extension)
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + extension : path;
+    if (extension.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return (path.endsWith(QLatin1Char('.')) ? path.chopped(1) : path) + extension;
 }
 
 void savePictureAs(QWidget* parent, const QImage& picture, const QString& fileName)
 {
-    QString path = getSaveFileName(parent, QStringLiteral("Save file"), fileName,
-                                   QStringLiteral("Picture (*.JPG *.jpg)"));
+    const QString path = getSaveFileName(parent, QStringLiteral("Save file"), fileName,
+                                         QStringLiteral("Picture (*.JPG *.jpg)"), QStringLiteral(".jpg"));
     if (path.isEmpty())
         return;
-    path = withExtension(path, QStringLiteral(".jpg"));
     QSaveFile file(path);
     QImageWriter writer(&file, QFileInfo(path).suffix().toLower().toLatin1());
     if (file.open(QIODevice::WriteOnly) && writer.write(picture) && file.commit())

@@ -25,9 +25,15 @@ bool askYesNo(const QString& text, QWidget* parent = nullptr, const QString& tit
 // selected (the first one unless the user changed it).
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter,
                         QString* selectedFilter = nullptr);
-QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter);
+// The save dialog takes the kind's `extension` (".M9A"; empty: the name as
+// typed) and gives the path to write: a name typed without an extension gets
+// it, and an existing file under the name that will be written is replaced
+// only when the user says yes.
+QString getSaveFileName(QWidget* parent, const QString& title, const QString& fileName, const QString& filter,
+                        const QString& extension);
 // A saved file's path with `extension` (".M9A") added when the name was
-// typed without one, so that the open dialog's filter shows the file.
+// typed without one ("name." counts as without), so that the open dialog's
+// filter shows the file.
 QString withExtension(const QString& path, const QString& extension);
 // Asks where to save a picture (fileName is the name offered, the filter
 // offers JPG) and writes it there in the format its suffix names, ".jpg"

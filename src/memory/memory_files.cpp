@@ -28,10 +28,10 @@ void TForm1::SpeedButton51Click()
         dialogs::showMessage(QStringLiteral("All memory channels are empty: there is nothing to save."), this);
         return;
     }
-    QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), MemoryFileFilter);
+    const QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), MemoryFileFilter,
+                                                  QStringLiteral(".M9A"));
     if (path.isEmpty())
         return;
-    path = dialogs::withExtension(path, QStringLiteral(".M9A"));
     // What the file cannot keep goes as blanks: a line that Open would
     // refuse would lose every channel of the file.
     QList<int> blanked;

@@ -928,10 +928,10 @@ void TForm9::SpeedButton12Click()
 
 void TForm9::SpeedButton13Click()
 {
-    QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), QLatin1String(PresetFilter));
+    const QString path = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(),
+                                                  QLatin1String(PresetFilter), QStringLiteral(".P9A"));
     if (path.isEmpty())
         return;
-    path = dialogs::withExtension(path, QStringLiteral(".P9A"));
     std::array<int, 9> numbers{};
     for (int n = 0; n < 9; ++n)
         numbers[size_t(n)] = presetSlider(n)->value();

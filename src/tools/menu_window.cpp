@@ -805,10 +805,10 @@ void TForm5::SpeedButton4Click()
     const QString model = m_gridModel.isEmpty() ? (Form1 ? Form1->RadioId : QString()) : m_gridModel;
     if (!menu::fileFilter(model).isEmpty())
         m_fileFilter = menu::fileFilter(model);
-    QString name = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), m_fileFilter);
+    const QString name = dialogs::getSaveFileName(this, QStringLiteral("Save file"), QString(), m_fileFilter,
+                                                  menu::fileExtension(model));
     if (name.isEmpty())
         return;
-    name = dialogs::withExtension(name, menu::fileExtension(model));
     QStringList answers;
     for (const QStringList& row : MenuSnapshot)
         answers << row.value(AnswerColumn);

@@ -1,4 +1,4 @@
-#include "support/menu_window.h"
+#include "support/menu_window_fixture.h"
 
 #include "app/main_window.h"
 #include "platform/window_finder.h"
