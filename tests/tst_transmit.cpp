@@ -289,6 +289,42 @@ private slots:
         QCOMPARE(transmit::spaceKeyAction(key, press, repeat, inName, enabled), action);
     }
 
+    // Events of the space key, in order: P press, R release (lower case:
+    // marked as a repeat) with their time, "-" the window losing the
+    // keyboard. `counted` has one letter for each press: K counts, . not.
+    void spaceKeyRepeats_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("counted");
+        QTest::newRow("held, marked repeats") << "P10 r40 p40 r70 p70 R100 P300 R350" << "K..K";
+        QTest::newRow("held, presses only") << "P10 P40 P70 R100 P300 R350" << "K..K";
+        QTest::newRow("held, pairs with one time") << "P10 R40 P40 R70 P70 R100 P300 R350" << "K..K";
+        QTest::newRow("quick taps") << "P10 R20 P30 R40 P50" << "KKK";
+        QTest::newRow("a marked release is none") << "P10 r40 P50" << "K.";
+        QTest::newRow("times unknown") << "P0 R0 P0 P0 R0 P0" << "KK.K";
+        QTest::newRow("release lost to another window") << "P10 - P500 R510 P600" << "KKK";
+    }
+    void spaceKeyRepeats()
+    {
+        QFETCH(QString, events);
+        QFETCH(QString, counted);
+        transmit::SpaceKeyRepeats repeats;
+        QString got;
+        for (const QString& e : events.split(QLatin1Char(' '))) {
+            if (e == QLatin1String("-")) {
+                repeats.forgetHeld();
+                continue;
+            }
+            const bool press = e[0].toUpper() == QLatin1Char('P');
+            const bool counts = repeats.counts(press, e[0].isLower(), e.mid(1).toULongLong());
+            if (press)
+                got += counts ? QLatin1Char('K') : QLatin1Char('.');
+            else
+                QVERIFY(!counts);
+        }
+        QCOMPARE(got, counted);
+    }
+
     void tunerCommands()
     {
         QCOMPARE(transmit::tunerOnOffCommand(false), QByteArray("AC001;"));
@@ -613,6 +649,83 @@ private slots:
         QCOMPARE(Form8->Edit4->text(), QStringLiteral(" "));
         QTest::qWait(300);
         QCOMPARE(find("TX1;", from), -1);
+    }
+
+    // The ways X servers report a space bar held for a second, sent as the
+    // server would: through the event queue to the focused widget.
+    void heldSpaceBarKeysOnce_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("marked repeats") << "marked";
+        QTest::newRow("presses without releases") << "presses";
+        QTest::newRow("release/press pairs with one time") << "pairs";
+    }
+    void heldSpaceBarKeysOnce()
+    {
+        QFETCH(QString, shape);
+        QVERIFY(startConnected());
+        Form1->MenuItem20->trigger();
+        QWidget* focused = Form1->Button17;
+        const auto post = [focused](QEvent::Type type, bool marked, quint64 time) {
+            auto* e = new QKeyEvent(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), marked);
+            e->setTimestamp(time);
+            QCoreApplication::postEvent(focused, e);
+        };
+        const auto countIn = [this](int from, const QByteArray& command) {
+            return fx->radio.loggedCommands().mid(from).count(command);
+        };
+        // Nothing more goes out: three more poll frames.
+        const auto settle = [this] {
+            const qsizetype frames = fx->radio.loggedCommands().count("EX141;");
+            QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 5000);
+        };
+
+        const int from = mark();
+        quint64 t = 100000;
+        post(QEvent::KeyPress, false, t);
+        for (int i = 0; i < 30; ++i) {
+            t += 33;
+            if (shape != QLatin1String("presses"))
+                post(QEvent::KeyRelease, shape == QLatin1String("marked"), t);
+            post(QEvent::KeyPress, shape == QLatin1String("marked"), t);
+        }
+        post(QEvent::KeyRelease, false, t + 20);
+        QVERIFY(fx->waitForCommand("TX1;", from) >= 0);
+        STEP(settle());
+        QCOMPARE(countIn(from, "TX1;"), 1);
+        QCOMPARE(countIn(from, "TX0;"), 0);
+        STEP(waitShown(Form1->SpeedButton43, true));
+
+        // The next real press releases.
+        post(QEvent::KeyPress, false, t + 400);
+        post(QEvent::KeyRelease, false, t + 480);
+        QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+        STEP(settle());
+        QCOMPARE(countIn(from, "TX1;"), 1);
+        QCOMPARE(countIn(from, "TX0;"), 1);
+        STEP(waitShown(Form1->SpeedButton43, false));
+    }
+
+    // A space bar let go while another window had the keyboard: the main
+    // window never sees the release, and the next press still counts.
+    void spaceReleasedElsewhereStillReleases()
+    {
+        QVERIFY(startConnected());
+        Form1->MenuItem20->trigger();
+        const auto send = [](QWidget* to, QEvent::Type type, quint64 time) {
+            QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            e.setTimestamp(time);
+            QApplication::sendEvent(to, &e);
+        };
+        const int from = mark();
+        send(Form1->Button17, QEvent::KeyPress, 5000);
+        QVERIFY(fx->waitForCommand("TX1;", from) >= 0);
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(Form1, &deactivate);
+        send(Form8->Edit4, QEvent::KeyRelease, 5200);
+        send(Form1->Button17, QEvent::KeyPress, 6000);
+        QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
+        STEP(waitShown(Form1->SpeedButton43, false));
     }
 
     void tunerButtons()

@@ -42,8 +42,8 @@ bool canKey(const TForm1* f)
 }
 
 // Key preview for the main window: the space key reaches FormKeyDown before
-// the focused control, so it never presses a focused button. Tool windows
-// are left alone.
+// the focused control, so it never presses a focused button, and a held
+// space bar reaches it as one press. Tool windows are left alone.
 class SpaceKeyPreview : public QObject
 {
 public:
@@ -53,6 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::WindowDeactivate && watched == m_form)
+            m_repeats.forgetHeld();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_form)
@@ -60,14 +62,18 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Space)
             return false;
+        // Settled before acting: a press runs the PTT routine, which may
+        // process the next events of the same key meanwhile.
+        const bool isPress = type == QEvent::KeyPress;
+        const bool counts = m_repeats.counts(isPress, key->isAutoRepeat(), key->timestamp());
         try {
-            if (type == QEvent::KeyRelease) {
+            if (!isPress) {
                 const bool inName = m_form->Edit5->hasFocus() || watched == m_form->Edit5;
                 return transmit::spaceKeyAction(Qt::Key_Space, false, key->isAutoRepeat(), inName, false)
                        != transmit::SpaceKeyAction::Pass;
             }
             int code = key->key();
-            m_form->FormKeyDown(watched, code, key->modifiers(), key->isAutoRepeat());
+            m_form->FormKeyDown(watched, code, key->modifiers(), !counts);
             return code == 0;
         } catch (...) {
             return true;
@@ -76,6 +82,7 @@ protected:
 
 private:
     TForm1* m_form;
+    transmit::SpaceKeyRepeats m_repeats;
 };
 
 enum class Ptt { Cat, Mox };

@@ -86,6 +86,28 @@ SpaceKeyAction spaceKeyAction(int key, bool isPress, bool autoRepeat, bool nameE
     return SpaceKeyAction::Press;
 }
 
+bool SpaceKeyRepeats::counts(bool isPress, bool autoRepeat, quint64 timestamp)
+{
+    // Marked repeats come in pairs and say nothing about the key.
+    if (autoRepeat)
+        return false;
+    if (!isPress) {
+        m_released = true;
+        m_releaseTime = timestamp;
+        return false;
+    }
+    const bool sameTime = timestamp != 0 && timestamp == m_releaseTime;
+    const bool fresh = m_released && !sameTime;
+    m_released = false;
+    return fresh;
+}
+
+void SpaceKeyRepeats::forgetHeld()
+{
+    m_released = true;
+    m_releaseTime = 0;
+}
+
 QByteArray tunerOnOffCommand(bool shownOn)
 {
     return shownOn ? QByteArrayLiteral("AC000;") : QByteArrayLiteral("AC001;");

@@ -69,10 +69,33 @@ enum class SpaceKeyAction {
     Swallow, // the space key never reaches a focused button
     Press,   // swallow and press CAT PTT
 };
-// `autoRepeat`: held keys repeat; only the first press counts, so holding
-// the space bar does not key and unkey the radio over and over.
+// `autoRepeat`: the press is a repeat of a held key (SpaceKeyRepeats); only
+// a new press counts, so holding the space bar does not key and unkey the
+// radio over and over.
 SpaceKeyAction spaceKeyAction(int key, bool isPress, bool autoRepeat, bool nameEditFocused,
                               bool spacebarPtt);
+
+// Tells a new press of the space bar from the repeats of a held one. X
+// servers report a held key in three ways: presses marked as repeats,
+// presses with no release between them, or unmarked release/press pairs
+// that carry one time stamp (the server's own repeat, which Qt does not
+// always recognise). So a press counts only after a real release since the
+// last counted press, and whether a release was real shows only at the next
+// press: it was not when that press carries the same time. A time of 0 is
+// no time at all (events made by a program rather than the X server).
+class SpaceKeyRepeats
+{
+public:
+    // Feeds one event of the space key; true for a press that counts.
+    bool counts(bool isPress, bool autoRepeat, quint64 timestamp);
+    // The window lost the keyboard: the release of a key held now goes
+    // elsewhere, so the next press counts.
+    void forgetHeld();
+
+private:
+    bool m_released = true;    // a release since the last counted press
+    quint64 m_releaseTime = 0; // its time
+};
 
 // Tuner commands.
 QByteArray tunerOnOffCommand(bool shownOn);
