@@ -16,8 +16,10 @@
 
 #include "app/app_links.h"
 #include "app/forms.h"
+#include "app/http_reply.h"
 #include "app/update_check.h"
 #include "support/app_fixture.h"
+#include "support/http_test_server.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
@@ -184,6 +186,154 @@ private slots:
             AppFixture app;
             QVERIFY(!update::endpoint());
         }
+    }
+
+    // The reply is read from its bytes, whichever way they are split; only
+    // a body whose framing says it is whole counts.
+    void readsOnlyWholeReplies_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<QString>("state"); // "done", "failed" or "reading"
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+        QTest::newRow("content-length") << ok + "Content-Length: 5\r\n\r\n3.05\n" << false << "done" << 200
+                                        << QByteArray("3.05\n");
+        QTest::newRow("content-length, still coming") << ok + "Content-Length: 9\r\n\r\n3.05\n" << false
+                                                      << "reading" << 200 << QByteArray();
+        QTest::newRow("content-length, cut short") << ok + "Content-Length: 9\r\n\r\n3.05\n" << true << "failed"
+                                                   << 200 << QByteArray();
+        QTest::newRow("content-length repeated") << ok + "Content-Length: 2\r\nContent-Length: 2\r\n\r\nok"
+                                                 << false << "done" << 200 << QByteArray("ok");
+        QTest::newRow("content-lengths differ") << ok + "Content-Length: 2, 3\r\n\r\nok" << true << "failed"
+                                                << 200 << QByteArray();
+        for (const char* bad : {"2a", "-2", "+2", "0x2", ""})
+            QTest::addRow("content-length \"%s\"", bad)
+                << ok + "Content-Length: " + bad + "\r\n\r\nok" << true << "failed" << 200 << QByteArray();
+        QTest::newRow("to the close") << ok + "\r\n3.05\n" << true << "done" << 200 << QByteArray("3.05\n");
+        QTest::newRow("LF line ends") << QByteArray("HTTP/1.0 200 OK\nContent-Length: 2\n\nok") << false << "done"
+                                      << 200 << QByteArray("ok");
+        QTest::newRow("chunks, extension, trailer")
+            << chunked + "4;name=value\r\n3.05\r\n1\r\n\n\r\n0\r\nX-Trailer: 1\r\n\r\n" << false << "done" << 200
+            << QByteArray("3.05\n");
+        QTest::newRow("chunks win over content-length")
+            << ok + "Content-Length: 9\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n" << true
+            << "done" << 200 << QByteArray("ok");
+        QTest::newRow("no last chunk") << chunked + "4\r\n3.05\r\n" << true << "failed" << 200 << QByteArray();
+        QTest::newRow("last chunk, no blank line") << chunked + "4\r\n3.05\r\n0\r\n" << true << "failed" << 200
+                                                   << QByteArray();
+        QTest::newRow("cut inside a chunk") << chunked + "20\r\n3.05\n" << true << "failed" << 200 << QByteArray();
+        QTest::newRow("chunk size not hexadecimal") << chunked + "4\r\n3.05\r\nzz\r\nab\r\n0\r\n\r\n" << false
+                                                    << "failed" << 200 << QByteArray();
+        QTest::newRow("chunk size 0x") << chunked + "0x4\r\n3.05\r\n0\r\n\r\n" << false << "failed" << 200
+                                       << QByteArray();
+        QTest::newRow("chunk longer than its size") << chunked + "3\r\n3.05\r\n0\r\n\r\n" << false << "failed"
+                                                    << 200 << QByteArray();
+        QTest::newRow("other transfer coding") << ok + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" << true
+                                               << "failed" << 200 << QByteArray();
+        QTest::newRow("interim reply first")
+            << "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok" << false << "done" << 200
+            << QByteArray("ok");
+        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << false << "done" << 204
+                                    << QByteArray();
+        QTest::newRow("not HTTP") << QByteArray("\x01\x02 this is no HTTP\r\n\r\n") << true << "failed" << 0
+                                  << QByteArray();
+        QTest::newRow("head never ends") << ok + "Content-Length: 2\r\n" << true << "failed" << 200 << QByteArray();
+        // The reader below takes at most 16 bytes of body.
+        QTest::newRow("16 bytes") << ok + "\r\n" + QByteArray(16, 'x') << true << "done" << 200 << QByteArray(16, 'x');
+        QTest::newRow("too large, by its length") << ok + "Content-Length: 17\r\n\r\n" << false << "failed" << 200
+                                                  << QByteArray();
+        QTest::newRow("too large, in chunks") << chunked + "9\r\n123456789\r\n8\r\n" << false << "failed" << 200
+                                              << QByteArray();
+        QTest::newRow("too large, to the close") << ok + "\r\n" + QByteArray(17, 'x') << false << "failed" << 200
+                                                 << QByteArray();
+    }
+    void readsOnlyWholeReplies()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, close);
+        QFETCH(QString, state);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        const auto stateName = [](http::ReplyReader::State s) {
+            return QString::fromLatin1(s == http::ReplyReader::State::Done     ? "done"
+                                       : s == http::ReplyReader::State::Failed ? "failed"
+                                                                               : "reading");
+        };
+        for (const bool byteByByte : {false, true}) {
+            http::ReplyReader reader(16);
+            if (byteByByte) {
+                for (char c : std::as_const(bytes))
+                    reader.feed(QByteArrayView(&c, 1));
+            } else {
+                reader.feed(bytes);
+            }
+            if (close)
+                reader.closed();
+            QCOMPARE(stateName(reader.state()), state);
+            QCOMPARE(reader.status(), status);
+            if (reader.state() == http::ReplyReader::State::Done)
+                QCOMPARE(reader.body(), body);
+        }
+    }
+
+    void redirectsNeverStepDown_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("to"); // empty: not followed
+        QTest::newRow("absolute path") << "http://h/a/b" << QByteArray("/json") << "http://h/json";
+        QTest::newRow("relative path") << "http://h/a/b?q=1" << QByteArray("c") << "http://h/a/c";
+        QTest::newRow("other host, https") << "https://h/a" << QByteArray("https://g/x") << "https://g/x";
+        QTest::newRow("same scheme, other host") << "https://h/a" << QByteArray("//g/x") << "https://g/x";
+        QTest::newRow("up to https") << "http://h/a" << QByteArray("https://h/x") << "https://h/x";
+        QTest::newRow("down to http") << "https://h/a" << QByteArray("http://h/x") << "";
+        QTest::newRow("not the web") << "http://h/a" << QByteArray("file:///etc/passwd") << "";
+        QTest::newRow("no location") << "http://h/a" << QByteArray() << "";
+    }
+    void redirectsNeverStepDown()
+    {
+        QFETCH(QString, from);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, to);
+        const auto target = update::redirectTarget(QUrl(from), location);
+        QCOMPARE(target ? target->toString() : QString(), to);
+    }
+
+    // Through the request process: a body cut short or broken in its chunks
+    // is a failed request, never a shorter body.
+    void requestFailsOnACutBody_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<bool>("ok");
+        using Mode = HttpTestServer::Mode;
+        QTest::newRow("whole") << int(Mode::Normal) << false << true;
+        QTest::newRow("whole, in chunks") << int(Mode::Chunked) << false << true;
+        QTest::newRow("whole, after a redirect") << int(Mode::Normal) << true << true;
+        QTest::newRow("shorter than its length") << int(Mode::CutShort) << false << false;
+        QTest::newRow("bad chunk size") << int(Mode::BadChunk) << false << false;
+        QTest::newRow("no last chunk") << int(Mode::ChunksUnended) << false << false;
+    }
+    void requestFailsOnACutBody()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, moved);
+        QFETCH(bool, ok);
+        AppFixture app; // runs the request in the program's binary
+        HttpTestServer server;
+        const QByteArray body = "3.05\r\nFaster tuning.\r\nGet it now.\r\n";
+        server.setJson(body);
+        server.setMode(HttpTestServer::Mode(mode));
+        UpdateCheck check;
+        QSignalSpy done(&check, &UpdateCheck::finished);
+        QVERIFY(check.start(QUrl(moved ? server.movedUrl() : server.jsonUrl())));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+        QCOMPARE(done.first().at(0).toBool(), ok);
+        QCOMPARE(done.first().at(1).toByteArray(), ok ? body : QByteArray());
+        QCOMPARE(server.requests(), moved ? QStringList({"/moved", "/json"}) : QStringList({"/json"}));
     }
 
     void replies_data()

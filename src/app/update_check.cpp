@@ -1,11 +1,10 @@
 #include "app/update_check.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +79,17 @@ std::optional<QUrl> endpoint()
     return url;
 }
 
+std::optional<QUrl> redirectTarget(const QUrl& url, const QByteArray& location)
+{
+    if (location.isEmpty())
+        return std::nullopt;
+    const QUrl target = url.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+    if (!isWebAddress(target)
+        || (url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")))
+        return std::nullopt;
+    return target;
+}
+
 namespace {
 
 QString& requestProgramPath()
@@ -122,60 +132,133 @@ std::optional<int> runRequestProcess(int argc, char* argv[])
     return QCoreApplication::exec();
 }
 
-Fetch::~Fetch()
+Fetch::Fetch(QObject* parent) : QObject(parent)
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, [this] { finish(false); });
 }
+
+Fetch::~Fetch() { dropSocket(); }
 
 bool Fetch::start(const QUrl& url, int transferTimeoutMs)
 {
-    if (m_reply || !isWebAddress(url))
+    if (m_running || !isWebAddress(url))
         return false;
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
-    // Never from https down to plain http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Corvane/3.04"));
-    m_tooLarge = false;
-    QNetworkReply* reply = m_network->get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, &Fetch::onDownloadProgress);
-    connect(reply, &QNetworkReply::finished, this, &Fetch::onReplyFinished);
+    m_running = true;
+    m_redirects = 0;
+    m_silence.setInterval(transferTimeoutMs);
+    ask(url);
     return true;
 }
 
-void Fetch::onDownloadProgress(qint64 received, qint64 total)
+void Fetch::ask(const QUrl& url)
 {
-    if (!m_reply || (received <= MaxReplyBytes && total <= MaxReplyBytes))
-        return;
-    m_tooLarge = true;
-    m_reply->abort();
+    dropSocket();
+    m_url = url;
+    m_reader.emplace(MaxReplyBytes);
+    const bool https = url.scheme() == QLatin1String("https");
+    QTcpSocket* socket = https ? new QSslSocket(this) : new QTcpSocket(this);
+    m_socket = socket;
+    const QString host = url.host(QUrl::FullyEncoded);
+    const QString query = url.hasQuery() ? QLatin1Char('?') + url.query(QUrl::FullyEncoded) : QString();
+    const QString path = url.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : url.path(QUrl::FullyEncoded);
+    // Only identity coding, so the bytes that come are the body itself; and
+    // the server closes when done, so one reply is all that comes.
+    const QByteArray request = "GET " + (path + query).toLatin1() + " HTTP/1.1\r\nHost: "
+        + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1()
+        + "\r\nUser-Agent: Corvane/3.04\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
+    const auto send = [this, socket, request] {
+        m_silence.start();
+        socket->write(request);
+    };
+    connect(socket, &QTcpSocket::readyRead, this, &Fetch::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, this, &Fetch::onClosed);
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // A close shows as disconnected() as well, where what has come is judged.
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            finish(false);
+    });
+    m_silence.start();
+    if (https) {
+        // TLS errors are never ignored: a certificate that does not verify
+        // ends the handshake, and with it the request.
+        auto* tls = static_cast<QSslSocket*>(socket);
+        connect(tls, &QSslSocket::encrypted, this, send);
+        tls->connectToHostEncrypted(host, quint16(url.port(443)));
+    } else {
+        connect(socket, &QTcpSocket::connected, this, send);
+        socket->connectToHost(host, quint16(url.port(80)));
+    }
 }
 
-void Fetch::onReplyFinished()
+void Fetch::onReadyRead()
 {
-    QNetworkReply* reply = m_reply;
-    if (!reply || reply != sender())
+    if (!m_socket || !m_reader)
         return;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool ok = !m_tooLarge && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    QByteArray body;
-    if (ok) {
-        body = reply->read(MaxReplyBytes + 1);
-        if (body.size() > MaxReplyBytes) {
-            ok = false;
-            body.clear();
-        }
+    m_silence.start();
+    switch (m_reader->feed(m_socket->readAll())) {
+    case http::ReplyReader::State::Reading:
+        break;
+    case http::ReplyReader::State::Done:
+        onReplyRead();
+        break;
+    case http::ReplyReader::State::Failed:
+        finish(false);
+        break;
     }
-    reply->deleteLater();
+}
+
+void Fetch::onClosed()
+{
+    const QTcpSocket* socket = m_socket;
+    if (!socket || !m_reader)
+        return;
+    onReadyRead();
+    // What was still buffered may have ended the reply, or led elsewhere.
+    if (m_socket != socket || !m_reader || m_reader->state() != http::ReplyReader::State::Reading)
+        return;
+    if (m_reader->closed() == http::ReplyReader::State::Done)
+        onReplyRead();
+    else
+        finish(false);
+}
+
+void Fetch::onReplyRead()
+{
+    const int status = m_reader->status();
+    if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
+        const auto target = redirectTarget(m_url, m_reader->header("location"));
+        if (!target || ++m_redirects > MaxRedirects)
+            finish(false);
+        else
+            ask(*target);
+        return;
+    }
+    const QByteArray coding = m_reader->header("content-encoding");
+    const bool ok = status >= 200 && status < 300
+        && (coding.isEmpty() || coding.compare("identity", Qt::CaseInsensitive) == 0);
+    finish(ok, ok ? m_reader->body() : QByteArray());
+}
+
+void Fetch::finish(bool ok, const QByteArray& body)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_silence.stop();
+    dropSocket();
     QMetaObject::invokeMethod(this, [this, ok, body] { emit finished(ok, body); }, Qt::QueuedConnection);
+}
+
+void Fetch::dropSocket()
+{
+    m_reader.reset();
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
 }
 
 } // namespace update

@@ -5,8 +5,9 @@
 // The request never blocks the window: it runs in the background with a
 // transfer time-out, and only a complete HTTP 2xx reply of at most
 // MaxReplyBytes counts. Everything else (no network, a refused connection,
-// a TLS failure, a redirect to plain http, a reply too large) ends silently,
-// as a missing update notice is no reason to bother the user.
+// a TLS failure, a redirect to plain http, a reply too large, a reply cut
+// short or with broken chunks) ends silently, as a missing update notice is
+// no reason to bother the user.
 //
 // The request itself runs in a short-lived process of this same program
 // (see runRequestProcess): the TLS stack it loads, some 6 MB that a library
@@ -22,9 +23,10 @@
 #include <QUrl>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include "app/http_reply.h"
+
 class QProcess;
+class QTcpSocket;
 
 namespace update {
 
@@ -33,6 +35,8 @@ inline constexpr int TransferTimeoutMs = 10000;
 // A request process still running this long after its start is ended: its
 // own time-out counts only silence, and a process of ours must not linger.
 inline constexpr int RequestProcessLimitMs = 60000;
+// Redirects followed before a request counts as failed (a loop ends here).
+inline constexpr int MaxRedirects = 50;
 
 // What a newer version's reply announces.
 struct Notice
@@ -55,6 +59,9 @@ std::optional<Notice> evaluate(const QByteArray& reply, QStringView programVersi
 
 // An http or https address with a host.
 bool isWebAddress(const QUrl& url);
+// Where a redirect's Location leads from url (a relative one resolved), or
+// nothing when it is no web address or would step down from https to http.
+std::optional<QUrl> redirectTarget(const QUrl& url, const QByteArray& location);
 // The endpoint to ask: the environment's override when it is set, else the
 // built-in one. Only http and https addresses count; anything else, and an
 // empty text, means no check.
@@ -73,13 +80,15 @@ std::optional<int> runRequestProcess(int argc, char* argv[]);
 void setRequestProgram(const QString& path);
 QString requestProgram();
 
-// The GET itself, inside the request process. One request at a time;
-// finished() is emitted once per started request, from the event loop.
+// The GET itself, inside the request process: HTTP/1.1 on a socket of its
+// own (TLS for https, the peer always verified), read by http::ReplyReader
+// so that a body is known to be whole. One request at a time; finished() is
+// emitted once per started request, from the event loop.
 class Fetch : public QObject
 {
     Q_OBJECT
 public:
-    explicit Fetch(QObject* parent = nullptr) : QObject(parent) {}
+    explicit Fetch(QObject* parent = nullptr);
     ~Fetch() override;
     // False (and no signal) when one is running already or the address is
     // not http(s).
@@ -90,12 +99,20 @@ signals:
     void finished(bool ok, const QByteArray& body);
 
 private:
-    void onReplyFinished();
-    void onDownloadProgress(qint64 received, qint64 total);
+    void ask(const QUrl& url);
+    void onReadyRead();
+    void onClosed();
+    void onReplyRead();
+    void finish(bool ok, const QByteArray& body = {});
+    void dropSocket();
 
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
-    bool m_tooLarge = false;
+    QPointer<QTcpSocket> m_socket;
+    std::optional<http::ReplyReader> m_reader;
+    // Restarted by every sign of progress: the time-out counts silence.
+    QTimer m_silence;
+    QUrl m_url;
+    int m_redirects = 0;
+    bool m_running = false;
 };
 
 } // namespace update

@@ -7,10 +7,33 @@
 
 namespace {
 
-QByteArray response(const QByteArray& status, const QByteArray& type, const QByteArray& body)
+// The answer as the mode frames it: whole with its Content-Length, in
+// chunks (the body split in two), or broken in one of the ways a
+// connection or a server can break it.
+QByteArray response(HttpTestServer::Mode mode, const QByteArray& status, const QByteArray& type,
+                    const QByteArray& body, const QByteArray& moreHeaders = {})
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    using Mode = HttpTestServer::Mode;
+    const QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\n" + moreHeaders
+        + "Connection: close\r\n";
+    // An empty chunk would be the last one: a short body gives one chunk.
+    const auto chunk = [](const QByteArray& data) {
+        return data.isEmpty() ? QByteArray() : QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+    };
+    const QByteArray first = body.left(body.size() / 2);
+    const QByteArray second = body.mid(first.size());
+    switch (mode) {
+    case Mode::Chunked:
+        return head + "Transfer-Encoding: chunked\r\n\r\n" + chunk(first) + chunk(second) + "0\r\n\r\n";
+    case Mode::BadChunk:
+        return head + "Transfer-Encoding: chunked\r\n\r\n" + chunk(first) + "zz\r\n" + second + "\r\n0\r\n\r\n";
+    case Mode::ChunksUnended:
+        return head + "Transfer-Encoding: chunked\r\n\r\n" + chunk(first) + chunk(second);
+    case Mode::CutShort:
+        return head + "Content-Length: " + QByteArray::number(body.size() + 10) + "\r\n\r\n" + body;
+    default:
+        return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
 }
 
 QByteArray tilePng()
@@ -46,6 +69,8 @@ QString HttpTestServer::baseUrl() const
 
 QString HttpTestServer::jsonUrl() const { return baseUrl() + QStringLiteral("/json"); }
 
+QString HttpTestServer::movedUrl() const { return baseUrl() + QStringLiteral("/moved"); }
+
 QString HttpTestServer::tileTemplate() const { return baseUrl() + QStringLiteral("/{z}/{x}/{y}.png"); }
 
 void HttpTestServer::incoming()
@@ -76,16 +101,18 @@ void HttpTestServer::readRequest(QTcpSocket* socket)
         socket->write("\x01\x02 this is no HTTP \xff\xfe\r\n\r\n");
         break;
     case Mode::NotFound:
-        socket->write(response("404 Not Found", "text/plain", "not here"));
+        socket->write(response(m_mode, "404 Not Found", "text/plain", "not here"));
         break;
-    case Mode::Normal: {
+    default: {
         static const QRegularExpression tile(QStringLiteral("^/\\d+/\\d+/\\d+\\.png$"));
         if (path == QLatin1String("/json"))
-            socket->write(response("200 OK", "application/json", m_json));
+            socket->write(response(m_mode, "200 OK", "application/json", m_json));
+        else if (path == QLatin1String("/moved"))
+            socket->write(response(m_mode, "302 Found", "text/plain", "moved", "Location: /json\r\n"));
         else if (tile.match(path).hasMatch())
-            socket->write(response("200 OK", "image/png", tilePng()));
+            socket->write(response(m_mode, "200 OK", "image/png", tilePng()));
         else
-            socket->write(response("404 Not Found", "text/plain", "not here"));
+            socket->write(response(m_mode, "404 Not Found", "text/plain", "not here"));
         break;
     }
     }

@@ -6,9 +6,11 @@
 //     server.setJson(R"({"loc":"52.2,21.0"})");    // GET /json
 //     qputenv("CORVANE_TILE_URL", server.tileTemplate());
 //
-// "/z/x/y.png" answers a generated 256 x 256 PNG tile, "/json" the body set.
-// Every request's path is logged. The mode makes it answer 404, garbage
-// (not HTTP at all), or nothing (the connection stays open, unanswered).
+// "/z/x/y.png" answers a generated 256 x 256 PNG tile, "/json" the body set,
+// "/moved" a redirect to "/json". Every request's path is logged. The mode
+// makes it answer 404, garbage (not HTTP at all), or nothing (the
+// connection stays open, unanswered); or send its answers in chunks, whole
+// or broken, or cut short of their Content-Length.
 
 #include <QByteArray>
 #include <QList>
@@ -24,7 +26,16 @@ class HttpTestServer : public QObject
 {
     Q_OBJECT
 public:
-    enum class Mode { Normal, NotFound, Garbage, Silent };
+    enum class Mode {
+        Normal,
+        NotFound,
+        Garbage,
+        Silent,
+        Chunked,       // the body in chunks, properly ended
+        CutShort,      // closes before the Content-Length is reached
+        BadChunk,      // a chunk size that is no hexadecimal number
+        ChunksUnended, // closes after the data, without the last (empty) chunk
+    };
 
     HttpTestServer();
     ~HttpTestServer() override;
@@ -32,6 +43,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QString baseUrl() const;          // "http://127.0.0.1:N"
     QString jsonUrl() const;          // baseUrl + "/json"
+    QString movedUrl() const;         // baseUrl + "/moved"
     QString tileTemplate() const;     // baseUrl + "/{z}/{x}/{y}.png"
 
     void setMode(Mode mode) { m_mode = mode; }
