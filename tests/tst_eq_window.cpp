@@ -8,6 +8,7 @@
 #include "radio/connection.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
+#include "support/pixels.h"
 #include "support/sim_fixture.h"
 #include "tools/eq_chart.h"
 #include "tools/equalizer_window.h"
@@ -141,6 +142,47 @@ QList<QByteArray> slice(const QList<QByteArray>& log, const QByteArray& first, c
 bool pollRuns()
 {
     return Form1->Listen->isActive() && Form1->RxParsingEnabled == 1 && !PortHandOver::leased();
+}
+
+// Where a control's lines of text show, in the window: each a run of rows
+// that hold pixels clearly unlike its background.
+QList<QRect> inkLines(QWidget* w)
+{
+    const QImage look = w->grab().toImage();
+    const QColor fill = w->palette().color(QPalette::Window);
+    QList<QRect> lines;
+    QRect line;
+    for (int y = 0; y <= look.height(); ++y) {
+        const QRect row = y < look.height() ? inkOf(look.copy(0, y, look.width(), 1), fill) : QRect();
+        if (!row.isEmpty()) {
+            line |= row.translated(0, y);
+        } else if (!line.isEmpty()) {
+            lines << line.translated(w->mapTo(w->window(), QPoint(0, 0)));
+            line = QRect();
+        }
+    }
+    return lines;
+}
+
+// The dB axis names the chart's levels on their rows (the middle of each
+// text within a pixel of its row), so its lowest, "-30dB", ends above the
+// frequency axis under the chart.
+void checkAxes()
+{
+    const QList<QRect> levels = inkLines(Form9->Label61);
+    QCOMPARE(levels.size(), 7);
+    const int top = Form9->Image1->mapTo(Form9, QPoint(0, 0)).y();
+    for (int k = 0; k < 7; ++k) {
+        const double middle = (levels[k].top() + levels[k].bottom()) / 2.0;
+        const int row = top + eq::chartY(Form9->Image1->height(), 30 - 10 * k);
+        QVERIFY2(std::abs(middle - row) <= 1.0, qPrintable(QStringLiteral("level %1 dB shown at %2 for row %3")
+                                                               .arg(30 - 10 * k)
+                                                               .arg(middle)
+                                                               .arg(row)));
+    }
+    const QList<QRect> frequencies = inkLines(Form9->Label62);
+    QCOMPARE(frequencies.size(), 1);
+    QVERIFY(levels.last().bottom() < frequencies.first().top());
 }
 
 } // namespace
@@ -441,6 +483,7 @@ private slots:
             QCOMPARE(Form9->Label62->y(), 202);
             QCOMPARE(Form9->Label62->text(), TForm9::frequencyAxisText(false));
             QCOMPARE(thumbs(), QList<int>(9, 8));
+            checkAxes();
         }, opened));
 
         zoom::setScreenWidthOverride(1920);
@@ -453,6 +496,7 @@ private slots:
                 QCOMPARE(Form9->Image1->canvas().size(), QSize(800, 301));
                 QCOMPARE(Form9->Label62->text(), TForm9::frequencyAxisText(true));
                 QCOMPARE(thumbs(), QList<int>(9, 11));
+                checkAxes();
 
                 // The exports: a copy of the chart, annotated.
                 Form9->MenuItem16Click();

@@ -13,10 +13,12 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
+#include "app/zoom.h"
 #include "audio/rx_audio_window.h"
 #include "audio/spectrum_drawing.h"
 #include "platform/audio_lib.h"
 #include "support/app_fixture.h"
+#include "support/pixels.h"
 #include "support/sound_server_fixture.h"
 #include "widgets/image_box.h"
 #include "widgets/label.h"
@@ -90,6 +92,7 @@ private slots:
 
     void cleanup()
     {
+        zoom::setScreenWidthOverride(0);
         Form1->SpectrumTickProbe = nullptr;
         app->stop();
         app.reset();
@@ -135,6 +138,61 @@ private slots:
         tick();
         QVERIFY(Form1->Label59->text().isEmpty() && Form1->Label68->text().isEmpty());
         QVERIFY(app->recorder.shown.isEmpty());
+    }
+
+    void scaleStandsClearOfTheGrid_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("enlarged");
+        for (const QString& theme : {QStringLiteral("Light"), QStringLiteral("Dark")})
+            for (const bool enlarged : {false, true})
+                QTest::newRow(qPrintable(theme + (enlarged ? QStringLiteral(" enlarged") : QString())))
+                    << theme << enlarged;
+    }
+
+    // The texts over the mini spectrum (its kHz scale, the pause and CTC
+    // captions) are crossed by no grid line: where a text has ink, the
+    // picture under it has no grid pixel, empty or live, at design size and
+    // enlarged.
+    void scaleStandsClearOfTheGrid()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, enlarged);
+        const bool dark = theme == QLatin1String("Dark");
+        app->stop();
+        app->writeSettingsFile(QStringLiteral("[General]\nTheme=%1\n").arg(theme));
+        app->start();
+        if (enlarged) {
+            zoom::setScreenWidthOverride(1920);
+            Form1->MenuItem21->trigger();
+            QVERIFY(Form1->Scaled);
+        }
+        const QList<QWidget*> texts{Form1->Label57, Form1->Label60,       Form1->Label61,      Form1->Label62,
+                                    Form1->Label63, Form1->SpeedButton55, Form1->SpeedButton56};
+        // The texts whose ink lies on a grid pixel of the shown picture.
+        const auto crossed = [&](const QColor& grid) {
+            const QImage picture = Form1->Image8->canvas();
+            if (picture.size() != Form1->Image8->size())
+                return QStringList{QStringLiteral("a picture of another size")};
+            QStringList names;
+            for (QWidget* text : texts) {
+                QRect ink = inkOf(text->grab().toImage(), text->palette().color(QPalette::Window));
+                if (ink.isEmpty()) {
+                    names << text->objectName() + QStringLiteral(" (no ink)");
+                    continue;
+                }
+                ink.translate(text->mapTo(Form1, QPoint(0, 0)) - Form1->Image8->mapTo(Form1, QPoint(0, 0)));
+                ink &= picture.rect();
+                for (int y = ink.top(); y <= ink.bottom(); ++y)
+                    for (int x = ink.left(); x <= ink.right(); ++x)
+                        if (picture.pixelColor(x, y) == grid && !names.contains(text->objectName()))
+                            names << text->objectName();
+            }
+            return names;
+        };
+        QCOMPARE(crossed(dark ? QColor(101, 101, 101) : QColor(223, 223, 223)), QStringList());
+        Form1->DrawMiniSpectrum();
+        QCOMPARE(crossed(dark ? QColor(101, 101, 101) : QColor(192, 192, 192)), QStringList());
     }
 
     // A tick whose picture comes out as the one shown (a steady tone)

@@ -87,6 +87,32 @@ private slots:
         QCOMPARE(at(image, 80, 10), emptyGrid); // a grid row, no curve
         QCOMPARE(at(image, 80, 59), frame);
         QCOMPARE(at(image, 30, 35), background);
+
+        // Texts over the picture, each across a line of either kind (1 kHz
+        // and -50 dB, 3500 Hz and -10 dB): the grid keeps a pixel away from
+        // them in both pictures and goes on beyond; the live picture's
+        // cached grid follows another set of texts.
+        const TextAreas texts{QRect(35, 46, 10, 8), QRect(126, 4, 20, 9)};
+        const auto gridNear = [&](const QRect& text, const QColor& colour) {
+            int n = 0;
+            const QRect r = text.adjusted(-1, -1, 1, 1);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += at(image, x, y) == colour;
+            return n;
+        };
+        drawMiniSpectrum(image, flat(0.0f), {5, false, dark}, work, texts);
+        for (const QRect& text : texts)
+            QCOMPARE(gridNear(text, grid), 0);
+        QCOMPARE(at(image, 40, 43), grid);
+        QCOMPARE(at(image, 30, 50), grid);
+        drawEmptySpectrum(image, dark, texts);
+        for (const QRect& text : texts)
+            QCOMPARE(gridNear(text, emptyGrid), 0);
+        QCOMPARE(at(image, 140, 15), emptyGrid);
+        drawMiniSpectrum(image, flat(0.0f), {5, false, dark}, work, {texts[1]});
+        QVERIFY(gridNear(texts[0], grid) > 0);
+        QCOMPARE(gridNear(texts[1], grid), 0);
     }
 
     void levelsClipAtTheEdges()

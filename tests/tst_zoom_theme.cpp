@@ -2,12 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -537,6 +541,61 @@ private slots:
         if (themeName == QLatin1String("Dark"))
             QCOMPARE(expected, util::bgr(0x2A2A2A));
         QCOMPARE(pixelsNear(area, expected, 0), area.width() * area.height());
+    }
+
+    void checkBoxesShowABoxAndATick_data() { addThemeRows(); }
+
+    // Every kind of check box the windows have (the Rx Audio window's
+    // WF/Out/Log, the Info window's update box, the memory editor's SKIP)
+    // shows the edge of its box clearly against what lies around it, and a
+    // tick when checked, in both themes.
+    void checkBoxesShowABoxAndATick()
+    {
+        QFETCH(QString, themeName);
+        AppFixture app;
+        app.writeSettingsFile(QStringLiteral("[General]\nTheme=%1\n").arg(themeName));
+        app.start();
+        // Clearly unlike: the three channels differ by 40 each on average.
+        const auto unlike = [](const QColor& a, const QColor& b) { return colourDistance(a, b) >= 120; };
+        for (QCheckBox* box : std::initializer_list<QCheckBox*>{Form10->Check_WF, Form10->Check_WF1, Form10->Check_WF2,
+                                                                Form7->Check_WF, Form1->CheckBox1}) {
+            const QString name = box->window()->objectName() + QLatin1Char('.') + box->objectName();
+            QStyleOptionButton option;
+            option.initFrom(box);
+            // The box with a margin of what lies around it, as shown.
+            const QRect area = box->geometry().adjusted(-2, -2, 2, 2);
+            const QRect indicator =
+                box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(2, 2);
+            const auto look = [&](bool checked) {
+                const QSignalBlocker quiet(box);
+                box->setChecked(checked);
+                return box->parentWidget()->grab(area).toImage();
+            };
+            const QImage unchecked = look(false);
+            const QImage checked = look(true);
+            QCOMPARE(unchecked.size(), area.size());
+
+            // The box's sides (less the softened corners) against the
+            // pixels just left and right of them.
+            int edge = 0, clear = 0;
+            for (int y = indicator.top() + 1; y < indicator.bottom(); ++y) {
+                for (const auto& [inside, outside] : {std::pair{indicator.left(), indicator.left() - 1},
+                                                      std::pair{indicator.right(), indicator.right() + 1}}) {
+                    ++edge;
+                    clear += unlike(unchecked.pixelColor(inside, y), unchecked.pixelColor(outside, y));
+                }
+            }
+            QVERIFY2(clear == edge, qPrintable(QStringLiteral("%1: %2 of %3 edge pixels stand out")
+                                                   .arg(name).arg(clear).arg(edge)));
+
+            int tick = 0;
+            for (int y = indicator.top() + 2; y < indicator.bottom() - 1; ++y)
+                for (int x = indicator.left() + 2; x < indicator.right() - 1; ++x)
+                    tick += unlike(checked.pixelColor(x, y), unchecked.pixelColor(x, y));
+            // A tick at least as long as the box is wide.
+            QVERIFY2(tick >= indicator.width(),
+                     qPrintable(QStringLiteral("%1: a tick of %2 pixels").arg(name).arg(tick)));
+        }
     }
 
     void toolWindowButtonsHaveAFace()

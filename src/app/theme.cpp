@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include "app/main_window.h"
 #include "app/util.h"
@@ -35,11 +38,42 @@ void followApplicationPalette()
     }
 }
 
+// Fusion edges a check box in a shade of the window colour: on the dark
+// window that leaves a dark square with no edge to be seen. The dark theme
+// draws the edge again in a grey taken from the text colour, dimmer when the
+// box is disabled; Fusion's own edge stays where it marks keyboard focus.
+class DarkCheckBoxStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox || !option || !painter)
+            return;
+        if (option->state.testFlag(State_HasFocus) && option->state.testFlag(State_KeyboardFocusChange))
+            return;
+        const QPalette::ColorGroup group = option->state.testFlag(State_Enabled) ? QPalette::Active
+                                                                                 : QPalette::Disabled;
+        painter->save();
+        // Fusion's own geometry, so that its edge is covered exactly.
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->translate(0.5, 0.5);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(option->palette.color(group, QPalette::Text).darker(160), 1));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
 } // namespace
 
 void applyColourStyle(bool dark)
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    QApplication::setStyle(dark ? new DarkCheckBoxStyle(fusion) : fusion);
     if (!dark) {
         QApplication::setPalette(QApplication::style()->standardPalette());
         followApplicationPalette();

@@ -17,7 +17,9 @@ QColor greyButtonColour();
 QColor whiteButtonColour();
 } // namespace theme
 
-// Sets Fusion with the dark or the light palette for the whole application.
+// Sets Fusion with the dark or the light palette for the whole application;
+// in the dark one, check boxes are edged in a grey that stands out from
+// the window.
 void applyColourStyle(bool dark);
 
 // Colours every label of the window for the current theme (the main

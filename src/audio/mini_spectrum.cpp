@@ -15,6 +15,7 @@
 #include "widgets/image_box.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
+#include "widgets/text_fit.h"
 
 namespace {
 
@@ -23,6 +24,38 @@ spectrum::Frame miniFrame{};
 spectrum::CurveWork miniWork;
 
 QImage& surface(ImageBox* image) { return spectrum::ensureSurface(image->canvas(), image->size(), Qt::white); }
+
+// Where the texts laid over the picture lie: the kHz scale and the pause
+// and CTC captions. They move only when the window is enlarged or reduced,
+// which resizes the picture too, so they are measured again only then or
+// when the pause caption changes.
+struct Overlay
+{
+    QSize size;
+    QString pauseCaption;
+    spectrum::TextAreas texts;
+};
+Overlay miniOverlay;
+
+const spectrum::TextAreas& overlayTexts(const TForm1& form)
+{
+    const QSize size = form.Image1->size();
+    const QString pause = form.SpeedButton56->text();
+    if (miniOverlay.size == size && miniOverlay.pauseCaption == pause)
+        return miniOverlay.texts;
+    const QPoint origin = form.Image8->mapTo(&form, QPoint(0, 0));
+    const auto place = [&](const QWidget* control, const QRect& text) {
+        return text.translated(control->mapTo(&form, QPoint(0, 0)) - origin);
+    };
+    spectrum::TextAreas texts;
+    for (const Label* l : {form.Label57, form.Label60, form.Label61, form.Label62, form.Label63})
+        texts << place(l, textfit::covered(l->shownFont(), l->textBox(), l->textFlags(), l->text()));
+    for (const SpeedButton* b : {form.SpeedButton55, form.SpeedButton56})
+        texts << place(b, textfit::covered(b->shownFont(), b->captionBox(), Qt::AlignCenter,
+                                           SpeedButton::displayCaption(b->text())));
+    miniOverlay = {size, pause, texts};
+    return miniOverlay.texts;
+}
 
 } // namespace
 
@@ -69,7 +102,7 @@ void TForm1::DrawMiniSpectrum()
     spectrum::copyFrame(miniFrame);
     QImage& image = surface(Image1);
     const int tone = spectrum::drawMiniSpectrum(
-        image, miniFrame, {SmoothingWidth, CtcssScanEnabled == 1, DarkTheme == 1}, miniWork);
+        image, miniFrame, {SmoothingWidth, CtcssScanEnabled == 1, DarkTheme == 1}, miniWork, overlayTexts(*this));
     if (CtcssScanEnabled == 1) {
         if (const auto text = spectrum::toneText(tone)) {
             Label68->setText(QStringLiteral("CTCSS:"));
@@ -89,7 +122,7 @@ void TForm1::DrawMiniSpectrum()
 void TForm1::DrawEmptySpectrum()
 {
     QImage& image = surface(Image1);
-    spectrum::drawEmptySpectrum(image, DarkTheme == 1);
+    spectrum::drawEmptySpectrum(image, DarkTheme == 1, overlayTexts(*this));
     Image1->update();
     Image8->setImage(image);
 }

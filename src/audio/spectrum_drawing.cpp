@@ -96,15 +96,23 @@ void drawBars(QPainter& p, const Bins& s, int w, int h, bool linear, const QColo
     }
 }
 
+// The grid broken where texts lie over the picture.
+void clearTexts(QPainter& p, const TextAreas& texts, const QColor& background)
+{
+    for (const QRect& r : texts)
+        p.fillRect(r.adjusted(-1, -1, 1, 1), background);
+}
+
 // Puts the background and grid under a picture: drawn by `draw` into the
-// cached layer when the picture's size or theme is new, then copied.
+// cached layer when the picture's size, theme or texts are new, then copied.
 template <typename Draw>
-void paintBackground(QImage& image, CurveWork& work, bool dark, Draw draw)
+void paintBackground(QImage& image, CurveWork& work, bool dark, const TextAreas& texts, Draw draw)
 {
     if (work.background.size() != image.size() || work.background.format() != image.format()
-        || work.backgroundDark != dark) {
+        || work.backgroundDark != dark || work.backgroundTexts != texts) {
         work.background = QImage(image.size(), image.format());
         work.backgroundDark = dark;
+        work.backgroundTexts = texts;
         draw(work.background);
     }
     // A picture still shown elsewhere would be copied first, only to be
@@ -292,16 +300,18 @@ std::optional<QString> toneText(int toneIndex)
     return QString::asprintf("%.1f", f);
 }
 
-int drawMiniSpectrum(QImage& image, const Frame& frame, const MiniOptions& o, CurveWork& work)
+int drawMiniSpectrum(QImage& image, const Frame& frame, const MiniOptions& o, CurveWork& work, const TextAreas& texts)
 {
     ensureRgb32(image);
     const int w = image.width();
     const int h = image.height();
-    paintBackground(image, work, o.dark, [&](QImage& background) {
-        background.fill(o.dark ? QColor(42, 42, 42) : QColor(Qt::white));
+    paintBackground(image, work, o.dark, texts, [&](QImage& background) {
+        const QColor fill = o.dark ? QColor(42, 42, 42) : QColor(Qt::white);
+        background.fill(fill);
         QPainter p(&background);
         const QColor grid = o.dark ? QColor(101, 101, 101) : QColor(192, 192, 192);
         drawGrid(p, w, h, [&](int) { return grid; }, grid);
+        clearTexts(p, texts, fill);
     });
     smooth(frame, o.smoothing, work.smoothed);
     const int tone = o.toneSearch ? toneSearch(frame, ToneBins) : -1;
@@ -319,15 +329,17 @@ int drawMiniSpectrum(QImage& image, const Frame& frame, const MiniOptions& o, Cu
     return tone;
 }
 
-void drawEmptySpectrum(QImage& image, bool dark)
+void drawEmptySpectrum(QImage& image, bool dark, const TextAreas& texts)
 {
     ensureRgb32(image);
     const int w = image.width();
     const int h = image.height();
-    image.fill(dark ? QColor(42, 42, 42) : QColor(Qt::white));
+    const QColor fill = dark ? QColor(42, 42, 42) : QColor(Qt::white);
+    image.fill(fill);
     QPainter p(&image);
     const QColor grid = dark ? QColor(101, 101, 101) : QColor(223, 223, 223);
     drawGrid(p, w, h, [&](int) { return grid; }, grid);
+    clearTexts(p, texts, fill);
     p.setPen(pen(dark ? QColor(155, 155, 155) : QColor(Qt::black)));
     p.drawLine(0, h - 1, w, h - 1);
     p.drawLine(0, 0, w, 0);
@@ -415,7 +427,7 @@ RxResult drawRxAudioSpectrum(QImage& image, QImage& waterfall, const Frame& fram
     const RxColours c = rxColours(o.dark);
     RxResult result;
 
-    paintBackground(image, work, o.dark, [&](QImage& background) {
+    paintBackground(image, work, o.dark, {}, [&](QImage& background) {
         background.fill(c.background);
         QPainter p(&background);
         drawRxGridLines(p, w, h, c);

@@ -11,7 +11,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -74,6 +76,11 @@ std::optional<QString> snapCtcssTone(const QString& text, const QString& toneLis
 std::optional<QString> toneText(int toneIndex);
 
 // --- main window's mini spectrum --------------------------------------
+// Where texts lie over the picture (the window's kHz scale and buttons), in
+// the picture's pixels: the grid keeps a pixel away from each of them, so
+// that no line runs through a text.
+using TextAreas = QList<QRect>;
+
 struct MiniOptions
 {
     int smoothing = 5;
@@ -85,15 +92,17 @@ struct CurveWork
 {
     Bins smoothed{};
     std::array<QPoint, DrawnBins> points{};
-    // The picture's background with its grid, drawn once for a size and
-    // theme and copied under each tick's curve.
+    // The picture's background with its grid, drawn once for a size, theme
+    // and set of texts and copied under each tick's curve.
     QImage background;
     bool backgroundDark = false;
+    TextAreas backgroundTexts;
 };
 // Draws the live picture into image (its size is kept) and returns the tone
 // bin found, or -1 (also while the search is off).
-int drawMiniSpectrum(QImage& image, const Frame& frame, const MiniOptions& options, CurveWork& work);
-void drawEmptySpectrum(QImage& image, bool dark);
+int drawMiniSpectrum(QImage& image, const Frame& frame, const MiniOptions& options, CurveWork& work,
+                     const TextAreas& texts = {});
+void drawEmptySpectrum(QImage& image, bool dark, const TextAreas& texts = {});
 
 // --- Rx Audio window ---------------------------------------------------
 struct RxColours

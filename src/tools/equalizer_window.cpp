@@ -26,11 +26,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -49,9 +51,10 @@ const char* const InvalidPresetFile = "The preset file format is invalid.";
 
 QColor labelColour() { return theme::lightLabelColour(); }
 
-Label* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h, bool bold = false)
+template <typename L = Label>
+L* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h, bool bold = false)
 {
-    auto* l = place(new Label(text, parent), name, x, y, w, h);
+    auto* l = place(new L(text, parent), name, x, y, w, h);
     QFont f = l->font();
     f.setPixelSize(12);
     f.setBold(bold);
@@ -108,6 +111,52 @@ void applyRadioColours(ThemeRadioButton* button, const TForm9::ColourTheme& colo
     button->setPalette(p);
 }
 
+// The dB axis beside the chart: a level on every other line of its text,
+// 30 dB at the top down to -30 dB at the bottom, blanks between. Each line
+// is centred on its level's row of the chart. Spaced by the font's line
+// height instead, the levels drift off their rows wherever that height is
+// not a twelfth of the chart: at the design size by ten pixels at the
+// bottom, where "-30dB" ran into the frequency axis.
+class DbAxisLabel : public Label
+{
+public:
+    using Label::Label;
+    void setChart(const QWidget* chart)
+    {
+        m_chart = chart;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!m_chart) {
+            Label::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        const QFont font = shownFont();
+        const QFontMetrics fm(font);
+        p.setFont(font);
+        p.setPen(palette().color(foregroundRole()));
+        const QRect box = textBox();
+        const int align = (textFlags() & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        const int chartTop = mapFrom(window(), m_chart->mapTo(window(), QPoint(0, 0))).y();
+        const QStringList lines = text().remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+        for (int k = 0; k < lines.size(); ++k) {
+            if (lines[k].trimmed().isEmpty())
+                continue;
+            const int row = chartTop + eq::chartY(m_chart->height(), 30 - 5 * k);
+            const QRect ink = fm.tightBoundingRect(lines[k]);
+            const int baseline = row - (ink.top() + ink.bottom()) / 2;
+            p.drawText(QRect(box.left(), baseline - fm.ascent(), box.width(), fm.height()), align, lines[k]);
+        }
+    }
+
+private:
+    const QWidget* m_chart = nullptr;
+};
+
 // The frequency axis spaces its marks with runs of blanks, counted for a
 // font whose blank is about a quarter of its size. Another font's blank is
 // brought to that width (the letters follow by the same few tenths of a
@@ -161,15 +210,16 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
     setFixedSize(690, 410);
 
     // The chart with its axes.
-    Label61 = label(this, "Label61", QString(), 23, 8, 40, 216);
+    auto* dbAxis = label<DbAxisLabel>(this, "Label61", QString(), 23, 8, 40, 216);
+    Label61 = dbAxis;
     Label61->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    // Two lines make ten decibels on the chart.
     QFont axis = Label61->font();
     axis.setPixelSize(13);
     Label61->setFont(axis);
     Panel1 = place(new Panel(this), "Panel1", 70, 15, 502, 190);
     Panel1->setColour(util::bgr(0x9E5A00));
     Image1 = place(new ImageBox(Panel1), "Image1", 1, 1, 500, 188);
+    dbAxis->setChart(Image1);
     Image1->setStretch(false);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     Label73 = label(Panel1, "Label73", QStringLiteral("SSB"), 408, 168, 40, 16);
