@@ -279,7 +279,7 @@ private slots:
         QVERIFY(lease.ready());
         fx->radio.setAnswerDelayMs(0);
         fx->radio.setFragmentAnswers(false);
-        QCOMPARE(lease.exchange("ID;", 150), QByteArray("ID0670;"));
+        QCOMPARE(lease.exchange("ID;", 150, queryAnswerArriving), QByteArray("ID0670;"));
     }
 
     void baudMenuAndShow()

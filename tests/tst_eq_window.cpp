@@ -31,6 +31,8 @@
 
 #include <functional>
 
+Q_DECLARE_METATYPE(radiosim::FaultRule)
+
 namespace {
 
 class NoDigimode : public platform::WindowFinder
@@ -377,30 +379,48 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
     }
 
-    // Answers 80 ms late each land in the next exchange, where they belong
-    // to no control: nothing moves, and the close writes nothing it did not read.
-    void lateAnswersMoveNothing()
+    // Answers that come late, whole or in parts, are waited for: the values
+    // show and the close writes both levels back. A value whose answer never
+    // comes keeps its default and is not written at the close.
+    void lateAndMissingAnswers_data()
     {
+        using A = radiosim::FaultRule::Action;
+        QTest::addColumn<int>("delayMs"); // every answer
+        QTest::addColumn<radiosim::FaultRule>("rule");
+        QTest::addColumn<bool>("micGainRead");
+        radiosim::FaultRule split{"MG", 1, A::Split, 250, 1};
+        split.splitAt = 3; // "MG0", then "42;"
+        QTest::newRow("every answer late") << 80 << radiosim::FaultRule{} << true;
+        QTest::newRow("microphone gain split") << 0 << split << true;
+        QTest::newRow("microphone gain missing") << 0 << radiosim::FaultRule{"MG", 1, A::Drop, 0, 1} << false;
+    }
+    void lateAndMissingAnswers()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(radiosim::FaultRule, rule);
+        QFETCH(bool, micGainRead);
         fx->presetRadio(0);
         QVERIFY(fx->startConnected());
-        fx->radio.setAnswerDelayMs(80);
+        fx->radio.setAnswerDelayMs(delayMs);
+        if (!rule.prefix.isEmpty())
+            fx->radio.addFaultRule(rule);
         const int from = fx->logSize();
         QVERIFY(runEqualizer([&] {
-            for (size_t i = 0; i < 3; ++i) {
-                QCOMPARE(Form9->Levels[i]->value(), 10);
-                QCOMPARE(Form9->Bands[i]->value(), 10);
-                QCOMPARE(Form9->Freqs[i]->value(), eq::FreqRanges[i].max);
-                QVERIFY(!Form9->OnOff[i]->isOn());
-            }
-            QCOMPARE(Form9->Edit4->text(), QStringLiteral("60"));
-            QCOMPARE(Form9->Edit3->text(), QStringLiteral("30"));
-            QCOMPARE(Form9->Label73->text(), QStringLiteral("SSB"));
+            QCOMPARE(Form9->Levels[0]->value(), -5);
+            QCOMPARE(Form9->Bands[1]->value(), 5);
+            QVERIFY(!Form9->OnOff[2]->isOn());
+            QCOMPARE(Form9->Edit4->text(), micGainRead ? QStringLiteral("42") : QStringLiteral("60"));
+            QCOMPARE(Form9->Edit3->text(), QStringLiteral("77"));
+            QCOMPARE(Form9->Label73->text(), QStringLiteral("Bandwidth: 100-2900Hz"));
+            // A level changed here goes back with the other at the close.
+            Form9->Edit3->setText(QStringLiteral("55"));
         }));
         QVERIFY(!QTest::currentTestFailed());
         QTRY_VERIFY_WITH_TIMEOUT(pollRuns(), 3000);
         const QList<QByteArray> log = fx->commandsFrom(from);
-        for (const QByteArray& c : log)
-            QVERIFY2(!(c.startsWith("MG") || c.startsWith("PL")) || c.size() == 3, c.constData());
+        QCOMPARE(log.contains("MG042;"), micGainRead);
+        QVERIFY(log.contains("PL055;"));
+        QCOMPARE(fx->radio.state().processorLevel, 55);
         QCOMPARE(fx->radio.state().micGain, 42);
     }
 

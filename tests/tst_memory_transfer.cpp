@@ -68,6 +68,19 @@ void selectChannel(int channel)
     list->setCurrentRow((channel - 1) % 20);
 }
 
+// The channel selected and the editor row filled in for Save selected.
+void fillEditorRow(int channel, int shift, int mode, int toneMode, int tone, const QString& name)
+{
+    selectChannel(channel);
+    Form1->Edit4->setText(QStringLiteral("145500000"));
+    Form1->ComboBox1->setCurrentIndex(shift);
+    Form1->ComboBox2->setCurrentIndex(mode);
+    Form1->ComboBox3->setCurrentIndex(toneMode);
+    Form1->ComboBox3Change();
+    Form1->ComboBox4->setCurrentIndex(tone);
+    Form1->Edit5->setText(name);
+}
+
 int blockAddress(int channel)
 {
     return radiomem::ChannelBlockAddress + 96 * (channel - 1);
@@ -97,6 +110,40 @@ bool everySpwAfterItsSpr(const QList<QByteArray>& log)
             return false;
     }
     return true;
+}
+
+// Channels 1..6 stored as repeaters, the rest empty, none skipped; and the
+// model Read all makes of them.
+void storeRepeaters(radiosim::RadioState& s)
+{
+    emptyRadio(s);
+    for (int c = 1; c <= 6; ++c) {
+        radiosim::Channel ch;
+        ch.frequency = 145500000 + 25000 * c;
+        ch.name = "RPT " + QByteArray::number(c);
+        s.storeChannel(c, ch);
+        s.setChannelSkipped(c, false);
+    }
+}
+
+QStringList repeaterModel()
+{
+    QStringList lines(100, memrec::EmptyRecord);
+    for (int c = 1; c <= 6; ++c)
+        lines[c - 1] = testRecord(memrec::channelText(c).toLatin1().constData(),
+                                  QByteArray::number(145500000 + 25000 * c).constData(), '4', '0', '0',
+                                  ("RPT " + QByteArray::number(c)).constData(), "000", "000", "_0;");
+    return lines;
+}
+
+// A model of `count` skipped channels on 145.5 MHz for Save all, the rest empty.
+QStringList skippedChannels(int count)
+{
+    QStringList lines(100, memrec::EmptyRecord);
+    for (int c = 1; c <= count; ++c)
+        lines[c - 1] = testRecord(memrec::channelText(c).toLatin1().constData(), "145500000", '4', '0', '0', "CH",
+                                  "000", "000", "_1;");
+    return lines;
 }
 
 // Channel write commands ("MT" + 38 characters + ";") in the log.
@@ -257,6 +304,32 @@ private slots:
         QVERIFY(pollBack());
     }
 
+    // Answers that come late, whole or split, are waited for: the pass
+    // reads every channel as it is. (Answers that never come are above.)
+    void readAllTakesLateAnswers_data()
+    {
+        QTest::addColumn<FaultRule>("rule");
+        FaultRule tone{"CN00;", 2, FaultRule::Action::Split, 300, 1};
+        tone.splitAt = 4; // "CN00", then "000;"
+        FaultRule skip{"SPR", 3, FaultRule::Action::Split, 300, 1};
+        skip.splitAt = 6;
+        QTest::newRow("channel answer late") << FaultRule{"MT0", 3, FaultRule::Action::Delay, 300, 1};
+        QTest::newRow("tone answer split") << tone;
+        QTest::newRow("skip flag reply split") << skip;
+    }
+    void readAllTakesLateAnswers()
+    {
+        QFETCH(FaultRule, rule);
+        fx->radio.withState(storeRepeaters);
+        setModel(markedModel());
+        quietPoll();
+        fx->radio.addFaultRule(rule);
+        Form1->SpeedButton32Click();
+        QCOMPARE(model(), repeaterModel());
+        QCOMPARE(fx->recorder.shown, QStringList());
+        QVERIFY(pollBack());
+    }
+
     void readAllAsksANoisyChannelAgain_data()
     {
         QTest::addColumn<int>("times");
@@ -268,21 +341,8 @@ private slots:
     {
         QFETCH(int, times);
         QFETCH(char, noise);
-        fx->radio.withState([](radiosim::RadioState& s) {
-            emptyRadio(s);
-            for (int c = 1; c <= 6; ++c) {
-                radiosim::Channel ch;
-                ch.frequency = 145500000 + 25000 * c;
-                ch.name = "RPT " + QByteArray::number(c);
-                s.storeChannel(c, ch);
-                s.setChannelSkipped(c, false);
-            }
-        });
-        QStringList clean(100, memrec::EmptyRecord);
-        for (int c = 1; c <= 6; ++c)
-            clean[c - 1] = testRecord(memrec::channelText(c).toLatin1().constData(),
-                                      QByteArray::number(145500000 + 25000 * c).constData(), '4', '0', '0',
-                                      ("RPT " + QByteArray::number(c)).constData(), "000", "000", "_0;");
+        fx->radio.withState(storeRepeaters);
+        const QStringList clean = repeaterModel();
         quietPoll();
         // Line noise on channel 5's name, in the answer and (twice) in the one asked for again.
         FaultRule rule{"MT0", 5, FaultRule::Action::Noise, 0, times};
@@ -324,14 +384,7 @@ private slots:
             s.memoryImage[blockAddress(25) + 1] = char(0x41);
         });
         setModel(markedModel());
-        selectChannel(25);
-        Form1->Edit4->setText(QStringLiteral("145500000"));
-        Form1->ComboBox1->setCurrentIndex(2);
-        Form1->ComboBox2->setCurrentIndex(3);
-        Form1->ComboBox3->setCurrentIndex(2);
-        Form1->ComboBox3Change();
-        Form1->ComboBox4->setCurrentIndex(8);
-        Form1->Edit5->setText(QStringLiteral("Rpt"));
+        fillEditorRow(25, 2, 3, 2, 8, QStringLiteral("Rpt"));
         Form1->CheckBox1->setChecked(true);
         Form1->SpeedButton34Click();
 
@@ -502,6 +555,51 @@ private slots:
         QVERIFY(pollBack());
     }
 
+    // A late acknowledgement or skip-flag reply is waited for; a missing
+    // acknowledgement still stops the pass at its channel.
+    void saveAllWithLateAnswers_data()
+    {
+        QTest::addColumn<FaultRule>("rule");
+        QTest::addColumn<int>("stoppedAt"); // 0: the pass ran through
+        FaultRule skip{"SPR", 2, FaultRule::Action::Split, 300, 1};
+        skip.splitAt = 6;
+        QTest::newRow("acknowledgement late") << FaultRule{"SPW", 1, FaultRule::Action::Delay, 300, 1} << 0;
+        QTest::newRow("skip flag reply split") << skip << 0;
+        QTest::newRow("acknowledgement missing") << FaultRule{"SPW", 2, FaultRule::Action::Drop, 0, 1} << 2;
+    }
+    void saveAllWithLateAnswers()
+    {
+        QFETCH(FaultRule, rule);
+        QFETCH(int, stoppedAt);
+        fx->radio.withState(emptyRadio);
+        setModel(skippedChannels(3));
+        Form1->SpeedButton53a->setEnabled(true);
+        quietPoll();
+        fx->radio.addFaultRule(rule);
+        Form1->SpeedButton53Click();
+
+        const radiosim::RadioState s = fx->radio.state();
+        // The channel it stopped at went in; its skip flag was not confirmed.
+        for (int c = 1; c <= 3; ++c)
+            QCOMPARE(s.channelInUse(c), stoppedAt == 0 || c <= stoppedAt);
+        QVERIFY(everySpwAfterItsSpr(commands()));
+        if (stoppedAt == 0) {
+            for (int c = 1; c <= 3; ++c)
+                QVERIFY(s.channelSkipped(c));
+            QCOMPARE(fx->recorder.shown, QStringList());
+            QVERIFY(!Form1->SpeedButton53a->isEnabled());
+        } else {
+            QCOMPARE(fx->recorder.shown,
+                     QStringList{QStringLiteral("Saving to the radio stopped at channel %1: Incomplete response.\n"
+                                                "Channel %1 may be incomplete on the radio and should be saved "
+                                                "again.")
+                                     .arg(stoppedAt)});
+            QVERIFY(Form1->SpeedButton53a->isEnabled());
+            Form1->SpeedButton53a->setEnabled(false);
+        }
+        QVERIFY(pollBack());
+    }
+
     void deleteClearsTheInUseBitOnlyThenEmptiesTheChannel_data()
     {
         QTest::addColumn<bool>("refused");
@@ -600,10 +698,7 @@ private slots:
         fx.startProgram();
         QVERIFY(fx.connectAndIdentify());
         fx.radio.withState(emptyRadio);
-        QStringList lines(100, memrec::EmptyRecord);
-        for (int c = 1; c <= 4; ++c)
-            lines[c - 1] = testRecord(memrec::channelText(c).toLatin1().constData(), "145500000", '4', '0', '0',
-                                      "CH", "000", "000", "_1;");
+        const QStringList lines = skippedChannels(4);
         setModel(lines);
         Form1->SpeedButton53a->setEnabled(true);
         Form1->Listen->stop();
@@ -630,6 +725,27 @@ private slots:
         QVERIFY(Form1->SpeedButton53a->isEnabled());
         QVERIFY(Form1->Memory_progress->isHidden());
         QCOMPARE(model(), lines);
+    }
+
+    // Pulled between the channel command and its tones: the message names
+    // the channel that may now be part new, part old in the radio.
+    void saveSelectedStopsAtThePulledCable()
+    {
+        SimFixture fx;
+        fx.startProgram();
+        QVERIFY(fx.connectAndIdentify());
+        Form1->SpeedButton31Click();
+        setModel(markedModel());
+        fillEditorRow(25, 0, 3, 0, -1, QStringLiteral("NEW"));
+        // The channel's DCS command; the poll asks "CN01;".
+        fx.radio.addFaultRule({"CN010", 1, FaultRule::Action::PullCable, 0, 1});
+        QTest::mouseClick(Form1->SpeedButton34, Qt::LeftButton);
+        QCOMPARE(fx.recorder.shown,
+                 QStringList{"Saving channel 25 to the radio failed: the connection to the radio was lost.\n"
+                             "Channel 25 may be incomplete on the radio and should be saved again."});
+        QVERIFY(fx.radio.state().channelInUse(25));
+        QCOMPARE(fx.radio.state().channels[24].name, QByteArray("NEW         "));
+        QVERIFY(!PortHandOver::leased());
     }
 
     void closingDuringReadAllStopsBetweenChannels()

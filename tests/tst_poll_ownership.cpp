@@ -176,7 +176,7 @@ private slots:
 
         QCOMPARE(restarted, QStringList{});
         // The lease's own exchange marks the end: nothing before it but itself.
-        lease.exchange("ID;", 50);
+        lease.exchange("ID;", 50, queryAnswerArriving);
         const int marker = fx->waitForCommand("ID;", from);
         QVERIFY(marker >= 0);
         QCOMPARE(fx->radio.loggedCommands().mid(from, marker - from), QList<QByteArray>{});

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(radiosim::FaultRule)
+
 namespace {
 
 const QString Blanks(10, QLatin1Char(' '));
@@ -126,6 +128,29 @@ private slots:
         QTRY_VERIFY(Form1->Listen->isActive());
         QVERIFY(!PortHandOver::leased());
         QCOMPARE(Form1->RxParsingEnabled, 1);
+    }
+
+    // A reply that comes late, whole or in two parts, still counts; one
+    // that never comes is left out.
+    void callSignFromLateReplies_data()
+    {
+        using A = radiosim::FaultRule::Action;
+        QTest::addColumn<radiosim::FaultRule>("rule"); // on the third pair's read
+        QTest::addColumn<QString>("callSign");
+        radiosim::FaultRule split{"SPR", 3, A::Split, 250, 1};
+        split.splitAt = 6; // "A" at once, "B" and the rest late
+        QTest::newRow("reply split") << split << "DL1AB";
+        QTest::newRow("reply late") << radiosim::FaultRule{"SPR", 3, A::Delay, 250, 1} << "DL1AB";
+        QTest::newRow("reply missing") << radiosim::FaultRule{"SPR", 3, A::Drop, 0, 1} << "DL1";
+    }
+    void callSignFromLateReplies()
+    {
+        QFETCH(radiosim::FaultRule, rule);
+        QFETCH(QString, callSign);
+        fx->radio.withState([](radiosim::RadioState& s) { s.memoryImage.replace(0x013E, 10, "DL1 AB    "); });
+        QVERIFY(startConnected());
+        fx->radio.addFaultRule(rule);
+        whileOpen([&] { QCOMPARE(Form6->Edit1->text(), callSign); });
     }
 
     void dateAndTime()

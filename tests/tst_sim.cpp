@@ -129,7 +129,7 @@ private slots:
     void pacedLineCarriesTenBitsAByte();
     void faultRules_data();
     void faultRules();
-    void delayAndPullRules();
+    void delaySplitAndPullRules();
     void sampleChannelsFillTheMemory();
     void logKeepsOrderAndTime();
     void receivedAudioFollowsTheReceiver();
@@ -771,7 +771,7 @@ void TestSim::faultRules()
     QVERIFY(port.ask(sent, "ID0670;").startsWith(sent.left(2)));
 }
 
-void TestSim::delayAndPullRules()
+void TestSim::delaySplitAndPullRules()
 {
     RadioSim radio;
     Port port(radio.start());
@@ -786,6 +786,19 @@ void TestSim::delayAndPullRules()
     QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(port.received.size(), 4 + 9 + 7);
     QVERIFY(port.received.startsWith("PS1;SPR\x32\x49"));
+
+    // A split reply: its head comes alone, its tail and the answers behind
+    // it no earlier than the delay.
+    FaultRule split{"MT0", 1, FaultRule::Action::Split, 400, 1};
+    split.splitAt = 5;
+    radio.addFaultRule(split);
+    port.received.clear();
+    timer.restart();
+    port.send("MT001;ID;");
+    QTRY_COMPARE(port.received, QByteArray("MT001"));
+    QTRY_VERIFY(port.received.endsWith("ID0670;"));
+    QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(port.received, QByteArray("MT001145500000+0000004100000CALL 2M     ;ID0670;"));
 
     // The cable comes out at the 2nd matching command, which never runs.
     radio.addFaultRule({"FA", 2, FaultRule::Action::PullCable, 0, 1});

@@ -1,10 +1,11 @@
 // Channel transfers with the radio: Read all, Save selected, Save all and
 // Delete. Each one holds a single port lease from its first command to its
-// last, looks at the link after every wait, and never splits a channel's
-// radio-memory read from the write that depends on it: those waits are
-// shorter than the main window's pumping interval, so nothing else runs
-// between them. None of them keys the transmitter, and none starts while
-// this program has it keyed.
+// last and looks at the link after every wait. A channel's radio-memory
+// read and the write that depends on it are waited for within the main
+// window's pumping interval, so nothing else runs between them unless an
+// answer comes late; even then the lease keeps every other writer off the
+// line. None of them keys the transmitter, and none starts while this
+// program has it keyed.
 //
 // Read all builds the new model aside and puts it into the lists only once
 // all 100 channels have arrived: a failure, a pulled cable or the close
@@ -42,6 +43,13 @@ const char* const BusyMessage =
     "Another dialogue with the radio is using the port. Try again when it has finished.";
 const char* const LinkLost = "the connection to the radio was lost";
 
+// Said when a write stopped after the channel's first command had gone out:
+// the radio may hold it part new, part old.
+QString mayBeIncomplete(int channel)
+{
+    return QStringLiteral("Channel %1 may be incomplete on the radio and should be saved again.").arg(channel);
+}
+
 bool linkUp(const TForm1* f)
 {
     return !f->closing() && !delaysAborted() && panel::portOpen(f);
@@ -51,6 +59,15 @@ bool linkUp(const TForm1* f)
 bool pause(TForm1* f, int ms)
 {
     return DelayWithMessages(ms) && linkUp(f);
+}
+
+// The answer after a wait of at least `ms`, read on while `arriving` says
+// it is not whole; `stopped` is set when the transfer must stop.
+QByteArray answerAfter(TForm1* f, int ms, const AnswerArriving& arriving, bool& stopped)
+{
+    const QByteArray answer = AwaitAnswer(f->Comport2a, ms, MainPumpMs, arriving, [f] { return linkUp(f); });
+    stopped = !linkUp(f);
+    return answer;
 }
 
 // Whether a transfer may take the port now; says why not.
@@ -76,11 +93,6 @@ quint16 skipAddress(int channel)
     return quint16(radiomem::ChannelBlockAddress + ChannelBlockStride * (channel - 1));
 }
 
-bool refusalArriving(const QByteArray& received)
-{
-    return received.endsWith('?');
-}
-
 // How long the line needs to carry a command of `bytes` to the radio and
 // its "?;" back, ten bits a byte, and a little more; at least `floorMs`.
 int lineWaitMs(const TForm1* f, qsizetype bytes, int floorMs)
@@ -99,9 +111,10 @@ bool writeChannel(TForm1* f, const QString& record, int channel, int settleMs, b
     RadioPort* port = f->Comport2a;
     const QByteArray command = memrec::channelCommand(record);
     port->writeCommand(command);
-    if (!pause(f, lineWaitMs(f, command.size(), CommandGapMs)))
+    bool stopped = false;
+    refused = answerAfter(f, lineWaitMs(f, command.size(), CommandGapMs), setAnswerArriving, stopped).contains("?;");
+    if (stopped)
         return false;
-    refused = ReadAnswerOn(port, port->readAllBuffered(), refusalArriving).contains("?;");
     if (refused)
         return true;
     writeRecall(port, channel);
@@ -111,10 +124,8 @@ bool writeChannel(TForm1* f, const QString& record, int channel, int settleMs, b
     if (!pause(f, CommandGapMs))
         return false;
     port->writeCommand(memrec::ctcssCommand(record));
-    if (!pause(f, settleMs))
-        return false;
-    refused = ReadAnswerOn(port, port->readAllBuffered(), refusalArriving).contains("?;");
-    return linkUp(f);
+    refused = answerAfter(f, settleMs, setAnswerArriving, stopped).contains("?;");
+    return !stopped;
 }
 
 // Sets or clears a channel's skip flag, keeping the other 15 bits of its
@@ -125,8 +136,7 @@ bool writeSkipFlag(TForm1* f, int channel, bool skipped)
     RadioPort* port = f->Comport2a;
     const quint16 address = skipAddress(channel);
     SendRadioMemoryRead(port, address);
-    DelayWithMessages(SkipReadWaitMs);
-    const QByteArray reply = ReadRadioMemoryReply(port);
+    const QByteArray reply = ReadRadioMemoryReply(port, SkipReadWaitMs, MainPumpMs);
     if (reply == "?;")
         return false;
     if (!radiomem::isMemoryReadReply(reply))
@@ -253,11 +263,12 @@ QString readChannel(TForm1* f, int channel, QString& failure, bool& blanked)
     QByteArray answer;
     for (int asked = 1;; ++asked) {
         port->writeCommand("MT" + memrec::channelText(channel).toLatin1() + ';');
-        if (!pause(f, f->ReplyWaitMs))
+        bool stopped = false;
+        answer = answerAfter(
+            f, f->ReplyWaitMs, [channel](const QByteArray& r) { return chanxfer::channelAnswerArriving(r, channel); },
+            stopped);
+        if (stopped)
             return stop(LinkLost);
-        answer = ReadAnswerOn(port, port->readAllBuffered(), [channel](const QByteArray& r) {
-            return chanxfer::channelAnswerArriving(r, channel);
-        });
         f->Memory_progress->setValue(channel);
         if (chanxfer::judgeChannelAnswer(answer, channel) != chanxfer::Answer::Whole)
             return stop("the radio's answer to the channel query was missing or malformed");
@@ -275,16 +286,17 @@ QString readChannel(TForm1* f, int channel, QString& failure, bool& blanked)
     if (!pause(f, ToneQueryGapMs))
         return stop(LinkLost);
     port->writeCommand("CN00;");
-    if (!pause(f, f->ReplyWaitMs))
+    bool stopped = false;
+    const QByteArray toneAnswer = answerAfter(f, f->ReplyWaitMs, chanxfer::toneAnswerArriving, stopped);
+    if (stopped)
         return stop(LinkLost);
-    const QByteArray toneAnswer = ReadAnswerOn(port, port->readAllBuffered(), chanxfer::toneAnswerArriving);
     if (chanxfer::judgeToneAnswer(toneAnswer) != chanxfer::Answer::Whole)
         return stop("the radio's answer to the tone queries was missing or malformed");
 
     SendRadioMemoryRead(port, skipAddress(channel));
-    if (!pause(f, SkipReadWaitMs))
+    const QByteArray reply = answerAfter(f, SkipReadWaitMs, radiomem::isIncompleteReadReply, stopped);
+    if (stopped)
         return stop(LinkLost);
-    const QByteArray reply = ReadRadioMemoryReply(port);
     bool skipped = false;
     if (radiomem::isMemoryReadReply(reply))
         skipped = (radiomem::replyData1(reply) & 0x80) != 0;
@@ -310,7 +322,7 @@ void TForm1::SpeedButton32Click()
     if (!lease.ready() || !pause(this, 100))
         return;
     if (Button2->isOn()) {
-        lease.exchange("SC0;", 200);
+        lease.exchange("SC0;", 200, setAnswerArriving);
         if (!linkUp(this))
             return;
     }
@@ -415,8 +427,10 @@ void TForm1::SpeedButton34Click()
         return;
     QString failure;
     bool refused = false;
+    bool partlyWritten = false;
     if (!writeChannel(this, built.record, channel, SavedToneSettleMs, refused)) {
         failure = QLatin1String(LinkLost);
+        partlyWritten = true;
     } else if (refused) {
         failure = QStringLiteral("the radio refused the channel");
     } else if (pause(this, CommandGapMs)) {
@@ -429,14 +443,19 @@ void TForm1::SpeedButton34Click()
         } catch (const radiomem::RadioMemoryError& e) {
             failure = linkUp(this) ? QStringLiteral("the skip flag could not be written (%1)").arg(e.message())
                                    : QLatin1String(LinkLost);
+            partlyWritten = true;
         }
     } else {
         failure = QLatin1String(LinkLost);
+        partlyWritten = true;
     }
     lease.giveBack();
-    if (!failure.isEmpty() && !closing() && !delaysAborted())
-        dialogs::showError(QStringLiteral("Saving channel %1 to the radio failed: %2.").arg(channel).arg(failure),
-                           this);
+    if (failure.isEmpty() || closing() || delaysAborted())
+        return;
+    QString message = QStringLiteral("Saving channel %1 to the radio failed: %2.").arg(channel).arg(failure);
+    if (partlyWritten)
+        message += QLatin1Char('\n') + mayBeIncomplete(channel);
+    dialogs::showError(message, this);
 }
 
 // ---------------------------------------------------------------- Save all
@@ -516,8 +535,7 @@ void TForm1::SpeedButton53Click()
     if (failedAt != 0)
         report << QStringLiteral("Saving to the radio stopped at channel %1: %2.").arg(failedAt).arg(failure);
     if (partlyWritten)
-        report << QStringLiteral("Channel %1 may be incomplete on the radio and should be saved again.")
-                      .arg(failedAt);
+        report << mayBeIncomplete(failedAt);
     if (!refused.isEmpty())
         report << memrec::aboutChannels(refused, QStringLiteral("The radio refused channel %1."),
                                         QStringLiteral("The radio refused channels %1."));

@@ -345,7 +345,9 @@ void TForm8::SpeedButton8Click()
         return;
     Memo1->clear();
     const QString command = Edit4->text();
-    const QByteArray answer = lease.exchange(command.toLatin1(), 50);
+    // A typed command may be a query or a set; its answer is waited for as a
+    // query's, so a set (which gets none) holds the window the bound longer.
+    const QByteArray answer = lease.exchange(command.toLatin1(), 50, queryAnswerArriving);
     Memo1->setPlainText(QStringLiteral("Tx: ") + command + QStringLiteral("\nRx: ") + QString::fromLatin1(answer));
     DelayWithMessages(50, ToolPumpMs);
 }
@@ -383,8 +385,7 @@ void TForm8::Timer_test_RSTimer()
         return;
     RadioPort* port = Form1->Comport2a;
     SendRadioMemoryRead(port, radiomem::ChannelBlockAddress);
-    DelayWithMessages(50, ToolPumpMs);
-    const QByteArray answer = port->readAllBuffered();
+    const QByteArray answer = ReadRadioMemoryReply(port, 50, ToolPumpMs, connected);
     if (!connected())
         return;
     const QString type = conntype::fromMemoryReadAnswer(answer);
@@ -396,7 +397,7 @@ void TForm8::Timer_test_RSTimer()
         Form1->ConnectionType = type;
     }
 
-    const QByteArray ps = lease.exchange("PS;", 50);
+    const QByteArray ps = lease.exchange("PS;", 50, queryAnswerArriving, connected);
     if (!connected())
         return;
     if (conntype::isPowerOffAnswer(ps)) {

@@ -1,17 +1,20 @@
 #include "radio/delay.h"
 
+#include "radio/radio_port.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 
 namespace {
 bool g_aborted = false;
-}
 
-void setDelaysAborted(bool aborted) { g_aborted = aborted; }
-bool delaysAborted() { return g_aborted; }
-
-bool DelayWithMessages(int milliseconds, int pumpIntervalMs)
+// Waits up to `milliseconds`, processing messages each time the pumping
+// interval has passed; `done` (if given) is asked after every nap or pump
+// how long the wait has run and ends it by returning true. False when the
+// program's close cut the wait short.
+bool waitWithMessages(int milliseconds, int pumpIntervalMs, const std::function<bool(qint64)>& done)
 {
     QElapsedTimer clock;
     clock.start();
@@ -31,6 +34,47 @@ bool DelayWithMessages(int milliseconds, int pumpIntervalMs)
             if (nap > 0)
                 QThread::msleep(static_cast<unsigned long>(nap));
         }
+        if (done && !g_aborted && done(clock.elapsed()))
+            return true;
     } while (clock.elapsed() < milliseconds);
     return !g_aborted;
+}
+} // namespace
+
+void setDelaysAborted(bool aborted) { g_aborted = aborted; }
+bool delaysAborted() { return g_aborted; }
+
+bool DelayWithMessages(int milliseconds, int pumpIntervalMs)
+{
+    return waitWithMessages(milliseconds, pumpIntervalMs, {});
+}
+
+QByteArray AwaitAnswer(RadioPort* port, int leastMs, int pumpIntervalMs, const AnswerArriving& arriving,
+                       const std::function<bool()>& goesOn)
+{
+    // Anything may run inside the wait, the port's deletion included.
+    const QPointer<RadioPort> p(port);
+    QByteArray received;
+    bool read = false;
+    const bool uncut = waitWithMessages(leastMs + AnswerReadOnMs, pumpIntervalMs, [&](qint64 elapsed) {
+        if (elapsed < leastMs)
+            return false;
+        if (!p || !p->isOpen() || (goesOn && !goesOn()))
+            return true;
+        received += p->readAllBuffered();
+        read = true;
+        return !arriving(received);
+    });
+    // The program's close ends the wait at once: what has come is taken all
+    // the same, as after a plain wait.
+    if (!uncut && !read && p && p->isOpen())
+        received = p->readAllBuffered();
+    return received;
+}
+
+bool queryAnswerArriving(const QByteArray& received) { return !received.endsWith(';'); }
+
+bool setAnswerArriving(const QByteArray& received)
+{
+    return !received.isEmpty() && !received.endsWith(';');
 }

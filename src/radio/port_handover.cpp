@@ -85,11 +85,12 @@ void PortHandOver::take()
         f->WorkFrame.clear();
 }
 
-QByteArray PortHandOver::exchange(const QByteArray& command, int waitMs)
+QByteArray PortHandOver::exchange(const QByteArray& command, int waitMs, const AnswerArriving& arriving,
+                                  const std::function<bool()>& goesOn)
 {
     if (!m_held || m_formAlive.expired())
         return {};
-    return TimedExchange(m_form->Comport2a, command, waitMs, m_options.pumpIntervalMs);
+    return TimedExchange(m_form->Comport2a, command, waitMs, m_options.pumpIntervalMs, arriving, goesOn);
 }
 
 void PortHandOver::giveBack()
@@ -111,11 +112,11 @@ void PortHandOver::giveBack()
 
 bool TForm1::portLeased() const { return PortHandOver::leased(); }
 
-QByteArray TimedExchange(RadioPort* port, const QByteArray& command, int waitMs, int pumpIntervalMs)
+QByteArray TimedExchange(RadioPort* port, const QByteArray& command, int waitMs, int pumpIntervalMs,
+                         const AnswerArriving& arriving, const std::function<bool()>& goesOn)
 {
     if (!port)
         return {};
     port->writeCommand(command);
-    DelayWithMessages(waitMs, pumpIntervalMs);
-    return port->readAllBuffered();
+    return AwaitAnswer(port, waitMs, pumpIntervalMs, arriving, goesOn);
 }

@@ -10,12 +10,13 @@
 //
 //     PortHandOver lease;                 // stops the poll, drains the line
 //     if (!lease.held()) return;          // someone else has the port
-//     QByteArray answer = lease.exchange("PS;", 50);
+//     QByteArray answer = lease.exchange("PS;", 50, queryAnswerArriving);
 //     // leaving the scope gives the port back
 
 #include "radio/delay.h"
 
 #include <QByteArray>
+#include <functional>
 #include <memory>
 
 class RadioPort;
@@ -59,7 +60,8 @@ public:
     bool ready() const { return m_held && m_ready; }
 
     // One TimedExchange on the leased port.
-    QByteArray exchange(const QByteArray& command, int waitMs);
+    QByteArray exchange(const QByteArray& command, int waitMs, const AnswerArriving& arriving,
+                        const std::function<bool()>& goesOn = {});
 
     // Gives the port back now: RxParsingEnabled := 1 and the poll restarts,
     // unless the connection was closed meanwhile. Later calls do nothing.
@@ -79,6 +81,7 @@ private:
 };
 
 // Write the command in one write, wait a fixed time processing messages at
-// the owner's interval, and take everything that has arrived as the answer.
-QByteArray TimedExchange(RadioPort* port, const QByteArray& command, int waitMs,
-                         int pumpIntervalMs = ToolPumpMs);
+// the owner's interval, and take everything that has arrived as the answer,
+// read on while `arriving` says it is not complete (see AwaitAnswer).
+QByteArray TimedExchange(RadioPort* port, const QByteArray& command, int waitMs, int pumpIntervalMs,
+                         const AnswerArriving& arriving, const std::function<bool()>& goesOn = {});

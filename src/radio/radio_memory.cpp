@@ -3,8 +3,6 @@
 #include "radio/delay.h"
 #include "radio/radio_port.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace radiomem {
 
@@ -77,23 +75,9 @@ void SendRadioMemoryRead(RadioPort* port, quint16 address)
         port->writeCommand(memoryReadRequest(address));
 }
 
-QByteArray ReadAnswerOn(RadioPort* port, QByteArray received,
-                        const std::function<bool(const QByteArray&)>& incomplete)
+QByteArray ReadRadioMemoryReply(RadioPort* port, int waitMs, int pumpIntervalMs, const std::function<bool()>& goesOn)
 {
-    // No messages are processed here: a radio-memory read and the write that
-    // depends on it must not be split by whatever a message would run.
-    QElapsedTimer clock;
-    clock.start();
-    while (port && port->isOpen() && incomplete(received) && clock.elapsed() < ReplyReadOnMs) {
-        QThread::msleep(2);
-        received += port->readAllBuffered();
-    }
-    return received;
-}
-
-QByteArray ReadRadioMemoryReply(RadioPort* port)
-{
-    return ReadAnswerOn(port, port ? port->readAllBuffered() : QByteArray(), isIncompleteReadReply);
+    return AwaitAnswer(port, waitMs, pumpIntervalMs, isIncompleteReadReply, goesOn);
 }
 
 void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
@@ -107,16 +91,14 @@ void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
         throw RadioMemoryError(DataNextNotSingle);
     if (port)
         port->writeCommand(memoryWriteRequest(quint16(address), quint8(data.at(0)), quint8(dataNext.at(0))));
-    DelayWithMessages(50, pumpIntervalMs);
-    checkWriteAck(port ? port->readAllBuffered() : QByteArray());
+    checkWriteAck(AwaitAnswer(port, 50, pumpIntervalMs, queryAnswerArriving));
 }
 
 void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs)
 {
     const ChannelBit where = channelBit(channel);
     SendRadioMemoryRead(port, where.address);
-    DelayWithMessages(50, pumpIntervalMs);
-    const QByteArray reply = ReadRadioMemoryReply(port);
+    const QByteArray reply = ReadRadioMemoryReply(port, 50, pumpIntervalMs);
     // Anything but a proper reply (a "?;", a stale poll answer, a cut-off
     // reply) must not be taken for the two bytes: writing them back would
     // mark other channels as in use or empty.

@@ -68,19 +68,13 @@ ChannelBit channelBit(int channel);
 // Writes the read request in one write; the caller takes the reply.
 void SendRadioMemoryRead(RadioPort* port, quint16 address);
 
-// How long a reply still arriving after its wait is read on.
-inline constexpr int ReplyReadOnMs = 1000;
+// The reply to a SendRadioMemoryRead: waits `waitMs`, then reads on (see
+// AwaitAnswer) while what has come is only the start of a frame.
+QByteArray ReadRadioMemoryReply(RadioPort* port, int waitMs, int pumpIntervalMs,
+                                const std::function<bool()>& goesOn = {});
 
-// Everything the port holds, read on (without processing messages) for up
-// to ReplyReadOnMs while `incomplete` says the answer is still arriving.
-QByteArray ReadAnswerOn(RadioPort* port, QByteArray received,
-                        const std::function<bool(const QByteArray&)>& incomplete);
-
-// The reply to a SendRadioMemoryRead after its wait: what has arrived,
-// read on while it is only the start of a frame.
-QByteArray ReadRadioMemoryReply(RadioPort* port);
-
-// Writes two bytes at address and requires the radio's "A;" 50 ms later.
+// Writes two bytes at address and requires the radio's "A;", waited for at
+// least 50 ms and read on while it has not ended.
 // data and dataNext must be one byte each. Every failure is thrown as
 // radiomem::RadioMemoryError; the caller decides what the user sees.
 // pumpIntervalMs is the calling window's message-pumping interval.

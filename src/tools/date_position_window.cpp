@@ -204,9 +204,10 @@ void TForm6::FormShow()
             Edit1->clear();
             for (int k = 0; k < 5; ++k) {
                 SendRadioMemoryRead(p, quint16(position::CallSignAddress + 2 * k));
-                if (!seq.wait(50) || !(p = port()))
+                const QByteArray reply = seq.answer(50, radiomem::isIncompleteReadReply);
+                if (!seq.alive() || !(p = port()))
                     return;
-                AppendCallSignPair(p->readAllBuffered());
+                AppendCallSignPair(reply);
             }
             Edit1->setText(Edit1->text().remove(QLatin1Char(' ')));
         }
@@ -324,9 +325,9 @@ void TForm6::SpeedButton4Click()
     if (!seq.wait(100) || !(p = port()))
         return;
     SendRadioMemoryRead(p, position::PositionFlagsAddress);
-    if (!seq.wait(50) || !(p = port()))
+    const QByteArray reply = seq.answer(50, radiomem::isIncompleteReadReply);
+    if (!seq.alive() || !(p = port()))
         return;
-    const QByteArray reply = p->readAllBuffered();
     // Only a proper read reply carries the radio's own flag bits.
     if (!radiomem::isMemoryReadReply(reply)) {
         reportWriteError(QStringLiteral("Invalid response length from CAT command ($01AA)."));
@@ -359,16 +360,17 @@ void TForm6::SpeedButton5Click()
     std::array<QByteArray, 5> replies;
     for (size_t i = 0; i < replies.size(); ++i) {
         SendRadioMemoryRead(p, quint16(position::PositionReadAddresses[i]));
-        if (!seq.wait(50) || !(p = port()))
+        replies[i] = seq.answer(50, radiomem::isIncompleteReadReply);
+        if (!seq.alive() || !(p = port()))
             return;
-        replies[i] = p->readAllBuffered();
     }
     SendRadioMemoryRead(p, position::PositionFlagsAddress);
-    if (!seq.wait(50) || !(p = port()))
+    const QByteArray flags = seq.answer(50, radiomem::isIncompleteReadReply);
+    if (!seq.alive() || !(p = port()))
         return;
     // Half a position is no position: the old one stays unless all six
     // replies were whole and in range.
-    const auto read = position::decodePosition(replies, p->readAllBuffered());
+    const auto read = position::decodePosition(replies, flags);
     if (!read)
         return;
     StationPosition = *read;

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -541,11 +542,17 @@ bool TForm9::goesOn(int opening) const
     return opening == m_opening && !m_closeStarted && Form1 && !Form1->closing() && !delaysAborted();
 }
 
-QByteArray TForm9::exchange(const QByteArray& command)
+QByteArray TForm9::exchange(const QByteArray& command) { return exchange(command, setAnswerArriving); }
+
+QByteArray TForm9::query(const QByteArray& command) { return exchange(command, queryAnswerArriving); }
+
+QByteArray TForm9::exchange(const QByteArray& command, const AnswerArriving& arriving)
 {
     if (!mayTalk())
         return {};
-    return m_lease->exchange(command, ExchangeWaitMs);
+    // The close, or the port given back, ends a wait for a late answer.
+    const QPointer<TForm9> self(this);
+    return m_lease->exchange(command, ExchangeWaitMs, arriving, [self] { return self && self->mayTalk(); });
 }
 
 bool TForm9::write(const std::optional<QByteArray>& command)
@@ -584,7 +591,7 @@ void TForm9::FormShow()
     if (!m_lease->ready() || !modelKnown())
         return;
 
-    const QByteArray processor = eq::replyValue("PR0;", exchange("PR0;"));
+    const QByteArray processor = eq::replyValue("PR0;", query("PR0;"));
     if (!goesOn(opening))
         return;
     if (processor == "00")
@@ -600,7 +607,7 @@ void TForm9::FormShow()
     commands << "MG;" << "PR0;" << "PR1;" << "PL;" << menu::readCommand(eq::SsbWidthItem);
     QList<QByteArray> values;
     for (const QByteArray& c : commands) {
-        values << eq::replyValue(c, exchange(c));
+        values << eq::replyValue(c, query(c));
         if (!goesOn(opening))
             return;
     }
@@ -655,7 +662,7 @@ void TForm9::ReadEqFromRadio()
     for (size_t i = 0; i < items.size(); ++i) {
         Korektor_progress->setValue(int(i) + 1);
         const QByteArray command = menu::readCommand(items[i]);
-        values[i] = eq::replyValue(command, exchange(command));
+        values[i] = eq::replyValue(command, query(command));
         if (!goesOn(opening)) {
             hideProgress();
             return;

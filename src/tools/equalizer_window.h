@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "radio/delay.h"
 #include "tools/eq_chart.h"
 #include "tools/eq_model.h"
 
@@ -177,7 +178,11 @@ private:
     bool mayTalk() const;
     // A sequence started in `opening` may take its next step.
     bool goesOn(int opening) const;
+    // A set command and what the radio says to it (nothing, or a refusal),
+    // and a query and its answer.
     QByteArray exchange(const QByteArray& command);
+    QByteArray query(const QByteArray& command);
+    QByteArray exchange(const QByteArray& command, const AnswerArriving& arriving);
     bool write(const std::optional<QByteArray>& command);
     void wait(int ms);
 

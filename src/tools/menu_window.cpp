@@ -597,8 +597,8 @@ void TForm5::Menu_timerTimer()
     menu::ReplyCutter cutter;
     int read = 0;       // items asked for and waited on
     int lostAt = 0;     // the item at which the port closed
-    const auto collect = [&] {
-        for (const menu::Reply& r : cutter.take(port()->readAllBuffered()))
+    const auto collect = [&](const QByteArray& arrival) {
+        for (const menu::Reply& r : cutter.take(arrival))
             if (r.number >= 1 && r.number <= read) {
                 answers[r.number - 1] = r.answer;
                 answered[r.number - 1] = true;
@@ -613,15 +613,20 @@ void TForm5::Menu_timerTimer()
         if (!loopGoesOn(opening, n, lostAt))
             break;
         read = n;
-        collect();
+        collect(port()->readAllBuffered());
     }
-    // Replies of the last items may still be on their way.
-    const auto lastAnswered = [&] { return read == 0 || answered[read - 1]; };
-    for (int waited = 0; read == count && !lastAnswered() && waited < 200; waited += 20) {
-        DelayWithMessages(20, ToolPumpMs);
-        if (!ownsPort(opening) || !portOpen())
-            break;
-        collect();
+    // Replies of the last items may still be on their way: each piece goes
+    // to the cutter as it comes, until the last item's reply is in.
+    if (read == count && count > 0 && !answered[read - 1]) {
+        qsizetype taken = 0;
+        AwaitAnswer(
+            port(), 0, ToolPumpMs,
+            [&](const QByteArray& received) {
+                collect(received.mid(taken));
+                taken = received.size();
+                return !answered[read - 1];
+            },
+            [this, opening] { return ownsPort(opening); });
     }
     // A later opening owns the window now: this run leaves it alone.
     if (m_opening != opening)
@@ -701,11 +706,12 @@ void TForm5::CMD_TimerTimer()
         return;
     menu::ReplyCutter cutter;
     port()->writeCommand(menu::readCommand(item));
-    DelayWithMessages(75, ToolPumpMs);
+    const QByteArray arrival =
+        AwaitAnswer(port(), 75, ToolPumpMs, queryAnswerArriving, [this, opening] { return ownsPort(opening); });
     if (!ownsPort(opening) || !portOpen())
         return;
     QString answer;
-    for (const menu::Reply& r : cutter.take(port()->readAllBuffered()))
+    for (const menu::Reply& r : cutter.take(arrival))
         if (r.number == item)
             answer = r.answer;
     if (answer.isEmpty() || item > MenuSnapshot.size())
@@ -920,10 +926,11 @@ void TForm5::Zapis_TRXTimer()
         if (!m_fileItems.contains(n) || n == 31 || n == 87 || answer.isEmpty())
             continue;
         port()->writeCommand(answer.toLatin1());
-        DelayWithMessages(50, ToolPumpMs);
+        const QByteArray reply =
+            AwaitAnswer(port(), 50, ToolPumpMs, setAnswerArriving, [this, opening] { return ownsPort(opening); });
         if (!loopGoesOn(opening, n, lostAt))
             break;
-        if (port()->readAllBuffered().contains("?;"))
+        if (reply.contains("?;"))
             refused << menu::itemText(n);
     }
     if (m_opening != opening)

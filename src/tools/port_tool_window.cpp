@@ -78,6 +78,11 @@ bool PortToolWindow::Sequence::wait(int ms)
     return alive();
 }
 
+QByteArray PortToolWindow::Sequence::answer(int ms, const AnswerArriving& arriving)
+{
+    return AwaitAnswer(m_window ? m_window->port() : nullptr, ms, ToolPumpMs, arriving, [this] { return alive(); });
+}
+
 bool PortToolWindow::Sequence::alive() const
 {
     return m_window && m_window->m_session == m_session && Form1 && !Form1->closing() && !delaysAborted();

@@ -6,6 +6,8 @@
 // run at a time and tells it to stop once the window has closed, so that
 // nothing is written after the close.
 
+#include "radio/delay.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <memory>
@@ -46,6 +48,10 @@ protected:
         // Waits with the tool windows' message pump, then tells whether the
         // sequence may go on.
         bool wait(int ms);
+        // Waits at least `ms` likewise and takes the answer from the port,
+        // read on while `arriving` says it is not complete (see
+        // AwaitAnswer); the caller asks alive() afterwards.
+        QByteArray answer(int ms, const AnswerArriving& arriving);
         bool alive() const;
 
     private:

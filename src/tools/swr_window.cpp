@@ -425,13 +425,12 @@ void TForm13::B_StartClick()
         f->syncFinalRelease();
         if (!sweepStep(run, "TX1;", 100) || !sweepStep(run, "RM6;", 75))
             return;
-        QByteArray meter = f->Comport2a->readAllBuffered();
-        if (!DelayWithMessages(200, ToolPumpMs) || !sweepGoesOn(run))
+        // The transmitter stays keyed for the meter's wait; a busy computer
+        // may take the answer in later still, and it counts while keyed.
+        const QByteArray meter = AwaitAnswer(f->Comport2a, 200, ToolPumpMs, queryAnswerArriving,
+                                             [this, run] { return sweepGoesOn(run); });
+        if (!sweepGoesOn(run))
             return;
-        // A busy computer may take the answer in after the meter's wait; it
-        // still counts while the transmitter is keyed.
-        if (meter.size() < 7)
-            meter += f->Comport2a->readAllBuffered();
         raw[size_t(i)] = swr::swrFromMeter(meter);
         if (!f->Comport2a->writeCommand("TX0;"))
             return;

@@ -551,8 +551,15 @@ void RadioSim::runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries)
             reply = garble(*reply);
         if (reply && fault.noiseAt >= 0 && fault.noiseAt < reply->size())
             (*reply)[fault.noiseAt] = fault.noiseByte;
-        if (reply && !dropAnswers_ && !fault.drop)
-            queueAnswer(*reply, in.atUs + qint64(answerDelayMs_) * 1000 + fault.delayUs);
+        if (reply && !dropAnswers_ && !fault.drop) {
+            const qint64 readyUs = in.atUs + qint64(answerDelayMs_) * 1000 + fault.delayUs;
+            if (fault.splitAt > 0 && fault.splitAt < reply->size()) {
+                queueAnswer(reply->left(fault.splitAt), readyUs);
+                queueAnswer(reply->mid(fault.splitAt), readyUs + fault.splitDelayUs);
+            } else {
+                queueAnswer(*reply, readyUs);
+            }
+        }
     }
 }
 
@@ -574,6 +581,10 @@ RadioSim::Strike RadioSim::strike(const QByteArray& command)
         case FaultRule::Action::Noise:
             out.noiseAt = r.rule.noiseAt;
             out.noiseByte = r.rule.noiseByte;
+            break;
+        case FaultRule::Action::Split:
+            out.splitAt = r.rule.splitAt;
+            out.splitDelayUs = qint64(std::max(0, r.rule.delayMs)) * 1000;
             break;
         }
     }

@@ -17,8 +17,8 @@
 // The radio answers only while the port's speed (as set on the slave and
 // read from the master) equals its CAT RATE; otherwise it sends garbage.
 // Every received command goes into a timestamped log. Faults (delays, lost,
-// fragmented, rejected or garbled answers, a byte hit by line noise, the
-// cable pulled and plugged back) are switched on with the setters below.
+// fragmented, split, rejected or garbled answers, a byte hit by line noise,
+// the cable pulled and plugged back) are switched on with the setters below.
 // All methods are thread-safe.
 //
 // Line pacing (setPaced) makes the pty behave like the serial line at the
@@ -60,6 +60,7 @@ struct FaultRule {
         Refuse,     // the command does not run and is answered "?;"
         PullCable,  // the cable comes out as the command arrives: it never runs
         Noise,      // the command runs; line noise turns byte noiseAt of its answer into noiseByte
+        Split,      // the answer's first splitAt bytes leave as usual, the rest delayMs later
     };
     QByteArray prefix;
     int nth = 1;
@@ -68,6 +69,7 @@ struct FaultRule {
     int times = 1;
     int noiseAt = 0;  // from 0; an answer that short arrives untouched
     char noiseByte = '\x01';
+    int splitAt = 0;  // an answer no longer than this arrives whole
 };
 
 struct LogEntry {
@@ -158,6 +160,8 @@ private:
         bool pull = false;
         int noiseAt = -1;
         char noiseByte = 0;
+        int splitAt = 0;
+        qint64 splitDelayUs = 0;
     };
 
     // A complete command waiting for its last byte to arrive.
