@@ -616,7 +616,7 @@ void TForm1::FormClose()
     // touched. A handler whose wait was interrupted by this close returns
     // from that wait at once and finds the port closed.
     setDelaysAborted(true);
-    emit closed();
+    emit ending(0);
     QCoreApplication::quit();
 }
 

@@ -46,9 +46,10 @@ public:
     ~TForm1() override;
 
 signals:
-    // The close sequence has run: the radio is released, the port closed,
-    // the settings stored; the event loop is about to end.
-    void closed();
+    // The close sequence has run (or a failed disconnection's own): the
+    // radio is released, the port closed, the settings stored; the event
+    // loop is about to end with `exitCode`.
+    void ending(int exitCode);
 
 public:
     // ===================== Application core (src/app) =====================
@@ -725,6 +726,7 @@ public:
     unsigned AudioWatchBlocks = 0;
     qint64 AudioWatchSince = 0;
     bool AudioLost = false;
+    bool AudioStuckTold = false;
     static constexpr int AudioSilenceMs = 5000;
     static constexpr const char* AudioLostMessage = "The sound system stopped answering: Audio is off.";
     static constexpr const char* AudioStuckMessage =

@@ -8,6 +8,7 @@
 #include "app/close_on_signal.h"
 #include "app/forms.h"
 #include "app/main_window.h"
+#include "platform/audio_lib.h"
 #include "platform/final_release.h"
 #include "platform/sound_calls.h"
 #include "platform/termination_signals.h"
@@ -21,7 +22,10 @@ int runProgram(const std::function<void()>& shown)
     const auto terminationSignals = closeMainWindowOnTerminationSignals();
     // The endings that skip the close (the display gone, a crash, SIGQUIT)
     // write the release themselves. After the display connection is made:
-    // its handler comes first.
+    // its handler comes first. exit() runs what was registered last first:
+    // the audio library's state is made before, so that its clean-up, which
+    // may wait on the sound server, comes after the release and its bound.
+    AudioLib::isLoaded();
     platform::finalrelease::coverEveryEnding();
     // Start-up processes messages while it fills its lists. A close run
     // there would hide the window only for it to be shown, and its quit
@@ -30,8 +34,8 @@ int runProgram(const std::function<void()>& shown)
     createAllForms();
     // Once the close has run, whatever still hangs does not keep the
     // process.
-    QObject::connect(Form1, &TForm1::closed, [] {
-        platform::finalrelease::endWithin(platform::finalrelease::ExitBoundMs, 0);
+    QObject::connect(Form1, &TForm1::ending, [](int exitCode) {
+        platform::finalrelease::endWithin(platform::finalrelease::ExitBoundMs, exitCode);
     });
     Form1->show();
     terminationSignals->setHeld(false);

@@ -54,13 +54,17 @@ struct SoundStuck
 
 using platform::soundcalls::Outcome;
 
-// Runs a call that starts something in the sound system; what it returns
-// tells whether to go on.
-bool startCall(std::function<void()> job)
+// Starting waits on a server that is slow but well longer than stopping
+// does: it asks for every device, and some need waking first.
+constexpr int StartBoundMs = 5000;
+
+// Runs a call that starts something in the sound system; returns when it
+// has, throws when it could not run or did not return.
+void startCall(std::function<void()> job)
 {
-    switch (platform::soundcalls::run(std::move(job))) {
+    switch (platform::soundcalls::run(std::move(job), false, StartBoundMs)) {
     case Outcome::Done:
-        return true;
+        return;
     case Outcome::Abandoned:
         throw SoundStuck();
     case Outcome::Queued:
@@ -130,6 +134,10 @@ void TForm1::ShutDownAudio()
 
 void TForm1::runAudioSwitch(bool on)
 {
+    // Switching on while a sound call's wait runs below (a DTMF tone's)
+    // could not start anything.
+    if (on && platform::soundcalls::running())
+        return;
     AudioSwitchRunning = true;
     AudioOffRequested = false;
     bool stuck = false;
@@ -152,9 +160,16 @@ void TForm1::runAudioSwitch(bool on)
     AudioSwitchRunning = false;
     stuck = stuck || platform::soundcalls::stuck();
     const bool lost = std::exchange(AudioLost, false);
-    // One message, and none in the close: the program is ending anyway.
-    if ((stuck || lost) && !closing())
-        dialogs::showError(QLatin1String(stuck ? AudioStuckMessage : AudioLostMessage), this);
+    // None in the close: the program is ending anyway. The sound system
+    // stuck is told once, and again to whoever asks for audio.
+    if (closing())
+        return;
+    if (stuck && (on || !AudioStuckTold)) {
+        AudioStuckTold = true;
+        dialogs::showError(QLatin1String(AudioStuckMessage), this);
+    } else if (lost && !stuck) {
+        dialogs::showError(QLatin1String(AudioLostMessage), this);
+    }
 }
 
 void TForm1::AudioWatchTimer()
@@ -200,6 +215,8 @@ void TForm1::switchAudioOn()
     showSpectrumControls(this, true);
 
     const double volume = GetCaptureVolume();
+    if (AudioOffRequested || closing())
+        return;
     if (std::isfinite(volume) && volume >= 0.0) {
         const double wanted = std::nearbyint(volume * 100.0);
         const int level = int(std::clamp(wanted, double(Cont5->minimum()), double(Cont5->maximum())));
@@ -219,6 +236,8 @@ void TForm1::switchAudioOn()
         return;
 
     LoadBass();
+    if (platform::soundcalls::stuck())
+        throw SoundStuck();
     if (AudioOffRequested)
         return;
     QStringList outputs;
@@ -399,7 +418,11 @@ bool TForm1::LoadBass()
 {
     if (AudioLib::isLoaded())
         return true;
-    switch (AudioLib::load()) {
+    // Loading asks the sound server for its devices.
+    const auto result = std::make_shared<AudioLib::LoadResult>(AudioLib::LoadResult::NameMissing);
+    if (platform::soundcalls::run([result] { *result = AudioLib::load(); }, false, StartBoundMs) != Outcome::Done)
+        return false;
+    switch (*result) {
     case AudioLib::LoadResult::Loaded:
         return true;
     case AudioLib::LoadResult::FileMissing:
@@ -440,7 +463,13 @@ void TForm1::SetCaptureVolume(double level)
 
 double TForm1::GetCaptureVolume()
 {
-    return CaptureVolumeSetter ? CaptureVolumeSetter->get() : soundserver::readCaptureVolume();
+    // What was asked for is sent first; the read, as a sound call, keeps
+    // the window going while the server takes its time.
+    if (CaptureVolumeSetter)
+        CaptureVolumeSetter->flush();
+    const auto volume = std::make_shared<double>(-1.0);
+    startCall([volume] { *volume = soundserver::readCaptureVolume(); });
+    return *volume;
 }
 
 void TForm1::MenuItem11Click()
@@ -448,9 +477,14 @@ void TForm1::MenuItem11Click()
     if (SpeedButton38->isOn())
         SpeedButton38Click();
     // The window reads the sound system's device lists itself: not while a
-    // sound call further down is still at work on them.
+    // sound call further down is still at work on them, nor beside one
+    // that hangs.
     if (!Form3 || platform::soundcalls::running())
         return;
+    if (platform::soundcalls::stuck()) {
+        dialogs::showError(QLatin1String(AudioStuckMessage), this);
+        return;
+    }
     if (Scaled && Form3->width() < 400)
         DialogZoom(Form3);
     Form3->exec();

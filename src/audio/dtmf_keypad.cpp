@@ -142,8 +142,9 @@ void TForm1::PlayDtmfTone(int durationMs, float low, float high)
         });
         if (started != Outcome::Done) {
             stop();
-            // The sound system hangs: Audio goes off, saying so.
-            if (self && started == Outcome::Abandoned)
+            // The sound system hangs: Audio goes off, saying so (unless it
+            // went off meanwhile, and said why).
+            if (self && started == Outcome::Abandoned && SpeedButton38->isOn())
                 ShutDownAudio();
             return;
         }
@@ -171,7 +172,7 @@ void TForm1::PlayDtmfTone(int durationMs, float low, float high)
             platform::soundcalls::run([stream, tables] { AudioLib::StreamFree(stream); }, /*mayQueue=*/true);
         if (freed == Outcome::Abandoned) {
             stop();
-            if (self)
+            if (self && SpeedButton38->isOn())
                 ShutDownAudio();
             return;
         }

@@ -341,8 +341,9 @@ void unloadState(State& s)
 
 State::~State()
 {
-    // A stream the sound system left hanging would hang this too.
-    if (!platform::soundcalls::stuck())
+    // A stream the sound system left hanging would hang this too, and a
+    // sound call still at work owns the state until it returns.
+    if (!platform::soundcalls::stuck() && !platform::soundcalls::running())
         unloadState(*this);
 }
 

@@ -47,18 +47,20 @@ void napMs(long ms)
     ::nanosleep(&t, nullptr);
 }
 
-extern "C" void onFatalSignal(int signalNumber)
+extern "C" void onFatalSignal(int signalNumber, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
     write();
     // The signal goes on to the handling it had before (the default dumps
-    // core): delivered again as soon as this handler returns, and for a
-    // fault, raised once more by the instruction that caused it.
+    // core). A fault comes again, with its own details, from the
+    // instruction that caused it once this handler returns; a signal sent
+    // (kill, abort) is sent again.
     for (size_t i = 0; i < std::size(Fatal); ++i) {
         if (Fatal[i] == signalNumber)
             ::sigaction(signalNumber, &g_previousFatal[i], nullptr);
     }
-    ::raise(signalNumber);
+    if (!info || info->si_code <= 0)
+        ::raise(signalNumber);
     errno = savedErrno;
 }
 
@@ -144,11 +146,24 @@ void coverEveryEnding()
     if (covered)
         return;
     covered = true;
+    // A stack of its own for the handler, so that a stack overflow (deeply
+    // nested message processing) still gets its release written.
+    static char alternateStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    const bool ownStack = ::sigaltstack(&stack, nullptr) == 0;
     struct sigaction action = {};
-    action.sa_handler = onFatalSignal;
+    action.sa_sigaction = onFatalSignal;
+    action.sa_flags = SA_SIGINFO | (ownStack ? SA_ONSTACK : 0);
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(Fatal); ++i)
-        ::sigaction(Fatal[i], &action, &g_previousFatal[i]);
+    for (size_t i = 0; i < std::size(Fatal); ++i) {
+        ::sigaction(Fatal[i], nullptr, &g_previousFatal[i]);
+        // A signal the program was started to ignore (SIGQUIT behind a
+        // shell's "&") stays ignored: it ends nothing.
+        if (g_previousFatal[i].sa_handler != SIG_IGN)
+            ::sigaction(Fatal[i], &action, nullptr);
+    }
     g_previousTerminate = std::set_terminate(onTerminate);
     g_previousDisplayError = XSetIOErrorHandler(onDisplayLost);
     ::on_exit(onExit, nullptr);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform::soundcalls {
 
@@ -27,6 +28,8 @@ struct Call
 std::atomic<bool> g_stuck{false};
 bool g_running = false;
 std::deque<std::function<void()>> g_queued;
+// The threads of abandoned calls: never deleted while they may still run.
+std::vector<QThread*> g_abandoned;
 
 // One job, bounded; false when it was abandoned.
 bool runOne(std::function<void()> job, int boundMs)
@@ -75,6 +78,7 @@ bool runOne(std::function<void()> job, int boundMs)
     }
     if (!done) {
         // Left where it hangs: the thread object stays with it for good.
+        g_abandoned.push_back(worker);
         g_stuck.store(true);
         return false;
     }

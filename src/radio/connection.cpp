@@ -356,10 +356,8 @@ void TForm1::disconnectionFailed()
     } reset;
     Timer_disconnect->stop();
     Listen->stop();
-    bool settingsSaved = true;
-    guarded([&] { settingsSaved = writeSettings(); });
     // The transmitter is never left keyed, whatever failed, and it is
-    // released before the message waits for the user.
+    // released before anything that can wait on another program.
     guarded([&] {
         if (Comport2a && Comport2a->isOpen()) {
             if (releaseOwed(SpeedButton43))
@@ -369,6 +367,10 @@ void TForm1::disconnectionFailed()
             Comport2a->close();
         }
     });
+    // The program ends: no stream may go on into windows being deleted.
+    guarded([&] { ShutDownAudio(); });
+    bool settingsSaved = true;
+    guarded([&] { settingsSaved = writeSettings(); });
     guarded([&] {
         if (!settingsSaved)
             dialogs::showError(SettingsStore::saveFailedMessage(), this);
@@ -380,6 +382,7 @@ void TForm1::disconnectionFailed()
     }
     // Waits in progress return at once, and the event loop ends the program.
     setDelaysAborted(true);
+    emit ending(1);
     QCoreApplication::exit(1);
 }
 
