@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "radio/com_port_window.h"
 #include "radio/port_handover.h"
+#include "support/free_port.h"
 #include "support/sim_fixture.h"
 #include "tools/udp_bridge.h"
 #include "widgets/speed_button.h"
@@ -19,18 +20,6 @@
 using udpbridge::Verb;
 
 Q_DECLARE_METATYPE(udpbridge::Verb)
-
-namespace {
-
-// A port nobody listens on right now.
-quint16 freePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
-} // namespace
 
 class TestUdpBridge : public QObject
 {

@@ -48,6 +48,7 @@ void TForm1::setupRecording()
     Timer_blink_REC = recordingTimer(this, "Timer_blink_REC", 1025, &TForm1::Timer_blink_RECTimer);
     bindGuarded(this, SpeedButton58, &SpeedButton::clicked, &TForm1::SpeedButton58Click);
     bindGuarded(this, Label70, &Label::clicked, &TForm1::SpeedButton58Click);
+    bindGuarded(this, SpeedButton59, &SpeedButton::clicked, &TForm1::SpeedButton59Click);
 }
 
 void TForm1::SpeedButton58Click()
