@@ -47,6 +47,27 @@ QList<QByteArray> messages(QProcess& program)
     return found;
 }
 
+// How the sound system fails: its server killed, or the stand-in PortAudio
+// hanging as the real one does when a server dies under a stream.
+enum class Sound { ServerKilled, StopHangs, StreamHangs };
+
+// The keyed program with Audio on, over the stand-in library where asked.
+bool startWithAudio(QProcess& program, Sound sound)
+{
+    keyedprogram::Options options{false, true};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (sound != Sound::ServerKilled)
+        options.portAudio = QStringLiteral(CORVANE_FAKE_PORTAUDIO);
+    if (sound == Sound::StopHangs)
+        env.insert(QStringLiteral("CORVANE_FAKE_PA_STOP_HANGS"), QStringLiteral("1"));
+    if (sound == Sound::StreamHangs)
+        env.insert(QStringLiteral("CORVANE_FAKE_PA_BLOCKS"), QStringLiteral("25"));
+    return keyedprogram::start(program, options, env);
+}
+
+const QByteArray StuckMessage =
+    "The sound system stopped answering: Audio is off. Restart Corvane to use audio again.";
+
 // The release's time on the simulator's clock after `sentAt`, or -1 when it
 // did not come within a generous bound.
 qint64 releaseDelay(SimFixture& fx, const QByteArray& release, int from, qint64 sentAt)
@@ -59,6 +80,8 @@ qint64 releaseDelay(SimFixture& fx, const QByteArray& release, int from, qint64 
 
 } // namespace
 
+Q_DECLARE_METATYPE(Sound)
+
 class TestProgramEndings : public QObject
 {
     Q_OBJECT
@@ -70,6 +93,7 @@ private slots:
         QTest::newRow("server crashed, then SIGTERM") << QByteArray("crash, term");
         QTest::newRow("server crashed, then the window closed") << QByteArray("crash, close");
         QTest::newRow("server and program ended at once") << QByteArray("both");
+        QTest::newRow("stopping a stream hangs, SIGTERM") << QByteArray("hang, term");
     }
     void closeWithTheSoundServerGone()
     {
@@ -80,12 +104,15 @@ private slots:
         SimFixture fx;
         fx.writeProgramSettings();
         QProcess program;
-        QVERIFY(keyedprogram::start(program, {false, true}));
+        QVERIFY(startWithAudio(program, ending.startsWith("hang") ? Sound::StopHangs : Sound::ServerKilled));
         QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
         const int from = int(fx.radio.log().size());
 
         qint64 sentAt = 0;
-        if (ending == "both") {
+        if (ending == "hang, term") {
+            sentAt = fx.radio.msSinceStart();
+            ::kill(pid_t(program.processId()), SIGTERM);
+        } else if (ending == "both") {
             ::kill(pid_t(server.serverPid()), SIGTERM);
             sentAt = fx.radio.msSinceStart();
             ::kill(pid_t(program.processId()), SIGTERM);
@@ -113,20 +140,25 @@ private slots:
     void audioOffWithTheSoundServerGone_data()
     {
         QTest::addColumn<bool>("pressed");
-        QTest::newRow("Audio pressed") << true;
-        QTest::newRow("no more audio") << false;
+        QTest::addColumn<Sound>("sound");
+        QTest::newRow("server killed, Audio pressed") << true << Sound::ServerKilled;
+        QTest::newRow("server killed, no more audio") << false << Sound::ServerKilled;
+        QTest::newRow("stopping hangs, Audio pressed") << true << Sound::StopHangs;
+        QTest::newRow("the stream hangs, no more audio") << false << Sound::StreamHangs;
     }
     void audioOffWithTheSoundServerGone()
     {
         QFETCH(bool, pressed);
+        QFETCH(Sound, sound);
         SoundServerFixture server;
         server.start();
         REQUIRE_SOUND_SERVER(server);
         SimFixture fx;
         fx.writeProgramSettings();
         QProcess program;
-        QVERIFY(keyedprogram::start(program, {false, true}));
-        server.endServer(SIGKILL);
+        QVERIFY(startWithAudio(program, sound));
+        if (sound == Sound::ServerKilled)
+            server.endServer(SIGKILL);
         if (pressed)
             program.write("audio\n");
         // Audio goes off (while the click still runs, or by itself) and the
@@ -162,6 +194,10 @@ private slots:
             QCOMPARE(told.size(), 1);
         for (const QByteArray& text : told)
             QVERIFY2(text.startsWith("The sound system stopped answering: Audio is off."), text.constData());
+        // Where the library surely hangs, the message says audio is gone
+        // until a restart.
+        if (sound != Sound::ServerKilled)
+            QCOMPARE(told, QList<QByteArray>{StuckMessage});
 
         const int beforeClose = int(fx.radio.log().size());
         program.write("close\n");

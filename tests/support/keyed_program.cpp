@@ -15,6 +15,8 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "audio/monitor.h"
+#include "platform/audio_lib.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
@@ -31,6 +33,10 @@ void say(const QByteArray& line)
 
 int run(const Options& options)
 {
+    if (!options.portAudio.isEmpty()) {
+        audio::setPortAudioFileName(options.portAudio);
+        AudioLib::setLibraryFileName(options.portAudio);
+    }
     dialogs::Recorder recorder;
     recorder.onShown = [](const QString& text) { say("message: " + text.toUtf8()); };
     dialogs::installRecorder(&recorder);
@@ -98,7 +104,12 @@ std::optional<int> runIfAsked(int argc, char* argv[])
         return std::nullopt;
     Options options;
     options.mox = std::strcmp(argv[2], "mox") == 0;
-    options.audio = argc > 3 && std::strcmp(argv[3], "audio") == 0;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "audio") == 0)
+            options.audio = true;
+        else if (std::strncmp(argv[i], "portaudio=", 10) == 0)
+            options.portAudio = QString::fromLocal8Bit(argv[i] + 10);
+    }
     QApplication app(argc, argv);
     return run(options);
 }
@@ -116,6 +127,8 @@ bool start(QProcess& program, const Options& options, const QProcessEnvironment&
     QStringList arguments = {QStringLiteral("--keyed-program"), options.mox ? QStringLiteral("mox") : QStringLiteral("cat")};
     if (options.audio)
         arguments << QStringLiteral("audio");
+    if (!options.portAudio.isEmpty())
+        arguments << QStringLiteral("portaudio=") + options.portAudio;
     program.start(QCoreApplication::applicationFilePath(), arguments);
     if (!program.waitForStarted(10000))
         return false;

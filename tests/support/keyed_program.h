@@ -23,6 +23,8 @@ struct Options
 {
     bool mox = false;
     bool audio = false;
+    // The PortAudio library the program loads, when not the real one.
+    QString portAudio = {};
 };
 
 // In the test's main(), before anything else: runs the keyed program when
