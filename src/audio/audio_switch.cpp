@@ -93,6 +93,22 @@ void showSpectrumControls(TForm1* f, bool audioOn)
     f->Image8->setHintsEnabled(audioOn);
 }
 
+// Tells what a load of AudioLib that failed lacked.
+bool tellBassLoad(TForm1* f, AudioLib::LoadResult result)
+{
+    switch (result) {
+    case AudioLib::LoadResult::Loaded:
+        return true;
+    case AudioLib::LoadResult::FileMissing:
+        dialogs::showError(QStringLiteral("Unable to load ") + AudioLib::libraryFileName(), f);
+        return false;
+    case AudioLib::LoadResult::NameMissing:
+        dialogs::showError(QStringLiteral("Failed to load BASS functions."), f);
+        return false;
+    }
+    return false;
+}
+
 } // namespace
 
 void TForm1::setupAudio()
@@ -235,9 +251,12 @@ void TForm1::switchAudioOn()
     if (AudioOffRequested)
         return;
 
-    LoadBass();
-    if (platform::soundcalls::stuck())
-        throw SoundStuck();
+    if (!AudioLib::isLoaded()) {
+        // Loading asks the sound server for its devices.
+        const auto loaded = std::make_shared<AudioLib::LoadResult>(AudioLib::LoadResult::NameMissing);
+        startCall([loaded] { *loaded = AudioLib::load(); });
+        tellBassLoad(this, *loaded);
+    }
     if (AudioOffRequested)
         return;
     QStringList outputs;
@@ -418,23 +437,8 @@ bool TForm1::LoadBass()
 {
     if (AudioLib::isLoaded())
         return true;
-    // Loading asks the sound server for its devices.
-    const auto result = std::make_shared<AudioLib::LoadResult>(AudioLib::LoadResult::NameMissing);
-    if (platform::soundcalls::run([result] { *result = AudioLib::load(); }, false, StartBoundMs) != Outcome::Done)
-        return false;
-    switch (*result) {
-    case AudioLib::LoadResult::Loaded:
-        return true;
-    case AudioLib::LoadResult::FileMissing:
-        dialogs::showError(QStringLiteral("Unable to load ") + AudioLib::libraryFileName(), this);
-        return false;
-    case AudioLib::LoadResult::NameMissing:
-        dialogs::showError(QStringLiteral("Failed to load BASS functions."), this);
-        return false;
-    }
-    return false;
+    return tellBassLoad(this, AudioLib::load());
 }
-
 
 void TForm1::SpeedButton57Click()
 {
