@@ -5,6 +5,7 @@
 // server gone, the display gone, a crash and SIGQUIT. Each runs the program
 // as a process of its own, keyed against the simulated radio.
 
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -273,13 +274,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (const auto rc = keyedprogram::runIfAsked(argc, argv))
-        return *rc;
-    QCoreApplication app(argc, argv);
-    TestProgramEndings test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KEYED_PROGRAM_TEST_MAIN(TestProgramEndings)
 #include "tst_program_endings.moc"

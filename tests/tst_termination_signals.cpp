@@ -202,13 +202,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (const auto rc = keyedprogram::runIfAsked(argc, argv))
-        return *rc;
-    QApplication app(argc, argv);
-    TestTerminationSignals test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KEYED_PROGRAM_TEST_MAIN(TestTerminationSignals)
 #include "tst_termination_signals.moc"

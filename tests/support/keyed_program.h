@@ -37,3 +37,16 @@ bool start(QProcess& program, const Options& options,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace keyedprogram
+
+// A test program's main() that runs the keyed program when its arguments
+// ask for it, and the tests of TestClass otherwise.
+#define KEYED_PROGRAM_TEST_MAIN(TestClass)                                                       \
+    int main(int argc, char* argv[])                                                             \
+    {                                                                                            \
+        if (const auto rc = keyedprogram::runIfAsked(argc, argv))                                \
+            return *rc;                                                                          \
+        QApplication app(argc, argv);                                                            \
+        TestClass test;                                                                          \
+        QTEST_SET_MAIN_SOURCE_PATH                                                               \
+        return QTest::qExec(&test, argc, argv);                                                  \
+    }
