@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
@@ -254,19 +255,18 @@ class TestMainWindowClicks : public QObject
     // as most rows want it.
     bool radioAtRest()
     {
-        fx->radio.withState([](radiosim::RadioState& s) {
-            s.memoryMode = radiosim::MemoryMode::Vfo;
-            s.scan = 0;
-            s.lock = 0;
-            s.vfoA.mode = '2';
-            s.vfoA.toneMode = '0';
-        });
-        return QTest::qWaitFor(
-            [this] {
-                return panelIdle() && Form1->Button6->isOn() && Form1->SpeedButton6->isOn()
-                       && Form1->Label16->text().isEmpty() && !fx->radio.state().transmitting();
+        return radioShows(
+            [](radiosim::RadioState& s) {
+                s.memoryMode = radiosim::MemoryMode::Vfo;
+                s.scan = 0;
+                s.lock = 0;
+                s.vfoA.mode = '2';
+                s.vfoA.toneMode = '0';
             },
-            5000);
+            [this] {
+                return Form1->Button6->isOn() && Form1->SpeedButton6->isOn() && Form1->Label16->text().isEmpty()
+                       && !fx->radio.state().transmitting();
+            });
     }
 
     bool disconnected()
@@ -284,16 +284,22 @@ class TestMainWindowClicks : public QObject
 
     bool tunedTo(qint64 hz)
     {
-        fx->radio.withState([hz](radiosim::RadioState& s) { s.vfoA.frequency = hz; });
         const QString digits = *frequency::nineDigits(hz);
-        return QTest::qWaitFor([&] { return Form1->displayedFrequency() == digits && !Form1->FrequencyStale; },
-                               5000);
+        return radioShows([hz](radiosim::RadioState& s) { s.vfoA.frequency = hz; },
+                          [&] { return Form1->displayedFrequency() == digits && !Form1->FrequencyStale; });
     }
 
+    // The change is made again while the panel does not show it yet: a write
+    // of the row before may still be on the line and land after it.
     bool radioShows(const std::function<void(radiosim::RadioState&)>& change, const std::function<bool()>& shown)
     {
-        fx->radio.withState(change);
-        return QTest::qWaitFor([&] { return shown() && panelIdle(); }, 5000);
+        QDeadlineTimer deadline(15000);
+        do {
+            fx->radio.withState(change);
+            if (QTest::qWaitFor([&] { return shown() && panelIdle(); }, 1500))
+                return true;
+        } while (!deadline.hasExpired());
+        return false;
     }
 
     bool memoryMode()
