@@ -122,8 +122,7 @@ class TestMemoryTransfer : public QObject
     // only the transfer's commands.
     void quietPoll()
     {
-        Form1->Listen->stop();
-        QTest::qWait(300);
+        fx->quietPoll();
         fx->radio.clearLog();
     }
 
@@ -606,8 +605,7 @@ private slots:
                                       "CH", "000", "000", "_1;");
         setModel(lines);
         Form1->SpeedButton53a->setEnabled(true);
-        Form1->Listen->stop();
-        QTest::qWait(300);
+        fx.quietPoll();
         fx.radio.clearLog();
         fx.radio.addFaultRule(rule);
         Form1->SpeedButton53Click();
