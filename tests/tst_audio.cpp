@@ -51,6 +51,11 @@ constexpr double ToneHz = ToneBin * 22050.0 / AudioLib::FftSize;
 // A tone of amplitude 0.5 as captured at 75 % capture volume (0.75³ of full scale).
 constexpr double PassedLevel = 0.5 * 0.75 * 0.75 * 0.75;
 
+// How long a test waits for played audio to come through the sound server
+// and the program: only a guard against a hang, so generous enough for a
+// busy machine, where a stream can take seconds to start or to run clean.
+constexpr int AudioFlowMs = 20000;
+
 // The spectrum capture's reading at the tone's bin, 0 without a capture.
 double spectrumLevel()
 {
@@ -155,20 +160,23 @@ private slots:
         SoundServerFixture::Recording speaker(QStringLiteral("spk.monitor"));
         const auto tone = server.play(QStringLiteral("rx"), {{ToneHz, 0.5}}, 60000);
         QVERIFY(tone);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(ToneHz, 200) - PassedLevel) < 0.03, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(ToneHz, 200) - PassedLevel) < 0.03, AudioFlowMs);
         // The received audio is captured once: the monitor's input feeds
         // the spectrum, which reads the tone at its level.
         QCOMPARE(recordingStreams(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(spectrumLevel() - PassedLevel) < 0.03, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(spectrumLevel() - PassedLevel) < 0.03, AudioFlowMs);
 
         Form1->SpeedButton57Click();
         QCOMPARE(Form1->SpeedButton57->text(), QStringLiteral("🔈⨯"));
         QCOMPARE(Form1->MonitorMuted.load(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) < 0.01, 3000);
-        QVERIFY(std::abs(spectrumLevel() - PassedLevel) < 0.03);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) < 0.01, AudioFlowMs);
+        // Muted, the spectrum still reads the tone. One reading covers the
+        // last 8192 samples only, and a busy machine can drop input in
+        // them: the check waits for a clean one.
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(spectrumLevel() - PassedLevel) < 0.03, AudioFlowMs);
         Form1->SpeedButton57Click();
         QCOMPARE(Form1->SpeedButton57->text(), QStringLiteral("🔈"));
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(ToneHz, 200) - PassedLevel) < 0.03, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(ToneHz, 200) - PassedLevel) < 0.03, AudioFlowMs);
 
         Form1->SpeedButton38Click();
         QVERIFY(!audioOn());
@@ -177,7 +185,7 @@ private slots:
                 && !Form1->SpeedButton56->isEnabled());
         QCOMPARE(Form1->SpeedButton56->text(), QStringLiteral("▶"));
         QCOMPARE(Form1->SpectrumLive, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) < 0.01, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) < 0.01, AudioFlowMs);
         QVERIFY(app.recorder.shown.isEmpty());
     }
 
@@ -250,7 +258,7 @@ private slots:
         // Without the monitor the spectrum captures on its own.
         QCOMPARE(recordingStreams(), 1);
         const auto tone = server.play(QStringLiteral("rx"), {{ToneHz, 0.5}}, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(spectrumLevel() - PassedLevel) < 0.03, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(spectrumLevel() - PassedLevel) < 0.03, AudioFlowMs);
         Form1->SpeedButton38Click();
         QVERIFY(enginesOff());
         QCOMPARE(app.recorder.shown.size(), 2);

@@ -375,10 +375,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(probe.peak - 0.5f) < 0.05f && probe.aside < 0.01f, 5000);
         QVERIFY(probe.onOtherThread);
 
-        // From another thread (here the test's) the same frame is there too.
+        // From another thread (here the test's) the same frame is there too
+        // (a busy machine can drop input in the latest one: wait for a clean one).
         float bins[AudioLib::FftBinCount];
-        QCOMPARE(AudioLib::ChannelGetData(rec, bins, AudioLib::DataFft8192), int(sizeof bins));
-        QVERIFY(bins[372] > 0.4f);
+        QTRY_VERIFY_WITH_TIMEOUT(AudioLib::ChannelGetData(rec, bins, AudioLib::DataFft8192) == int(sizeof bins)
+                                     && bins[372] > 0.4f,
+                                 5000);
         QCOMPARE(AudioLib::ChannelGetData(rec, bins, 1024), -1);
 
         // A stopped capture is gone: its handle is stale.

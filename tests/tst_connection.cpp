@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -162,9 +163,8 @@ private slots:
         // the connection-type test has given the port back).
         QTRY_COMPARE_WITH_TIMEOUT(Form1->ConnectionType, QStringLiteral("USB"), 5000);
         const int from = int(fx->radio.log().size());
-        QTest::qWait(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(timesOf("EX141;", from).size() >= 9, 20000);
         const QList<qint64> ticks = timesOf("EX141;", from);
-        QVERIFY2(ticks.size() >= 5, qPrintable(QString::number(ticks.size())));
         QList<qint64> gaps;
         for (int i = 1; i < ticks.size(); ++i)
             gaps << ticks[i] - ticks[i - 1];
@@ -274,8 +274,7 @@ private slots:
         QFETCH(bool, restores);
         QVERIFY(startConnected());
         // Quiet the poll so that no answer changes the buttons meanwhile.
-        Form1->Listen->stop();
-        QTest::qWait(300);
+        fx->quietPoll();
         // Keyed by the panel, with Split on when a receive frequency was saved.
         (mox ? Form1->SpeedButton50 : Form1->SpeedButton43)->setOn(true);
         Form1->SpeedButton49->setOn(split);
@@ -445,6 +444,9 @@ private slots:
         QByteArray received;
         for (int i = 0; i < 10; ++i) {
             QVERIFY(::write(master, "PS1;", 4) == 4);
+            // The bytes are in before the event loop gets its look at them.
+            pollfd in{int(port.serial()->handle()), POLLIN, 0};
+            QCOMPARE(::poll(&in, 1, 10000), 1);
             QTest::qWait(5);
             // The handler drains the line before the pending notification runs.
             QMetaObject::invokeMethod(&port, [&] {

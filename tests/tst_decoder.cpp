@@ -546,10 +546,20 @@ void TestDecoder::panelAfterChangesLooksLikeAFreshOne()
         if (!fx.connectAndIdentify())
             return {};
         run(fx);
-        // Long enough for every slider to have followed the radio.
-        if (!waitForPolls(fx, 8))
-            return {};
-        return Form1->grab().toImage();
+        // Long enough for every slider to have followed the radio and the
+        // panel to have come to rest (the TX POWER slider, hidden when its
+        // range changes, comes back 800 ms later): the picture stays the
+        // same over the next polls. A busy machine takes more polls.
+        QImage shot;
+        for (int tries = 0; tries < 10; ++tries) {
+            if (!waitForPolls(fx, 8))
+                return {};
+            QImage next = Form1->grab().toImage();
+            if (next == shot)
+                return next;
+            shot = std::move(next);
+        }
+        return {};
     };
 
     const QImage travelled = shotAfter([&](SimFixture& fx) {

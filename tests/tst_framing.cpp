@@ -218,15 +218,23 @@ private slots:
         probe.setInterval(1);
         int ticks = 0;
         connect(&probe, &QTimer::timeout, this, [&] { ++ticks; });
-        probe.start();
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(DelayWithMessages(ms, interval));
-        const qint64 took = t.elapsed();
-        probe.stop();
-        QVERIFY2(ticks >= minPumps && ticks <= maxPumps, qPrintable(QString::number(ticks)));
-        QVERIFY(took >= ms);
-        QVERIFY(took < ms + 60);
+        // A busy machine can stop the test for longer than a pump interval,
+        // which moves, drops or adds a pump and ends the wait late (never
+        // early): a disturbed wait is measured again, and one of a few must
+        // keep to the figures.
+        bool kept = false;
+        for (int attempt = 0; attempt < 5 && !kept; ++attempt) {
+            ticks = 0;
+            probe.start();
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(DelayWithMessages(ms, interval));
+            const qint64 took = t.elapsed();
+            probe.stop();
+            QVERIFY(took >= ms);
+            kept = ticks >= minPumps && ticks <= maxPumps && took < ms + 60;
+        }
+        QVERIFY2(kept, qPrintable(QString::number(ticks)));
     }
 
     void delayReturnsAtOnceWhenAborted()

@@ -16,11 +16,13 @@ class TestMapView : public QObject
 
     std::unique_ptr<HttpTestServer> server;
     std::unique_ptr<MapView> map;
+    HttpTileSource* source = nullptr; // the map's
 
     void makeMap(int w, int h)
     {
         map = std::make_unique<MapView>();
-        map->setTileSource(new HttpTileSource(server->tileTemplate()));
+        source = new HttpTileSource(server->tileTemplate());
+        map->setTileSource(source);
         map->resize(w, h);
         map->setZoom(10);
         map->setCenter(52.2297, 21.0122);
@@ -87,6 +89,7 @@ private slots:
             QVERIFY2(path.startsWith(QLatin1String("/10/")), qPrintable(path));
         QTRY_COMPARE(map->grab().toImage().pixel(124, 76), HttpTestServer::tileColour());
         // A view already fetched asks for nothing more.
+        QTRY_COMPARE(source->downloadsRunning(), 0);
         const int asked = server->requestCount();
         map->update();
         QTest::qWait(200);
@@ -110,7 +113,8 @@ private slots:
         const QRgb plain = map->grab().toImage().pixel(124, 76);
         map->setActive(true);
         QTRY_VERIFY(server->requestCount() >= 2);
-        QTest::qWait(300);
+        // Every download the view started has ended, in failure.
+        QTRY_COMPARE(source->downloadsRunning(), 0);
         const int asked = server->requestCount();
         QCOMPARE(map->grab().toImage().pixel(124, 76), plain);
         QCOMPARE(map->cachedTileCount(), 0);

@@ -169,8 +169,7 @@ class TestMemoryTransfer : public QObject
     // only the transfer's commands.
     void quietPoll()
     {
-        Form1->Listen->stop();
-        QTest::qWait(300);
+        fx->quietPoll();
         fx->radio.clearLog();
     }
 
@@ -701,8 +700,7 @@ private slots:
         const QStringList lines = skippedChannels(4);
         setModel(lines);
         Form1->SpeedButton53a->setEnabled(true);
-        Form1->Listen->stop();
-        QTest::qWait(300);
+        fx.quietPoll();
         fx.radio.clearLog();
         fx.radio.addFaultRule(rule);
         Form1->SpeedButton53Click();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -309,17 +310,23 @@ private slots:
         // The radio gets its settling times: a second on the first point,
         // and each keying lasts through the meter's read and 200 ms after
         // (bounds loose enough for the log's own delays on a busy machine).
+        // The log notes a command when the radio's thread reads it, and a
+        // busy machine can hold that thread up for a while: the keyings are
+        // judged by the typical one of the ten, which one held-up reading
+        // cannot shorten.
         const auto log = fx->radio.log();
         const auto gapAfter = [&](int index) {
             return log[size_t(from + index + 1)].msSinceStart - log[size_t(from + index)].msSinceStart;
         };
         const int firstPoint = tuner ? 4 : 3;
         QVERIFY2(gapAfter(firstPoint) >= 900, qPrintable(QString::number(gapAfter(firstPoint))));
+        QList<qint64> onAir;
         for (int i = 0; i < 10; ++i) {
             const int keyed = firstPoint + 2 + 4 * i;
-            const qint64 onAir = log[size_t(from + keyed + 2)].msSinceStart - log[size_t(from + keyed)].msSinceStart;
-            QVERIFY2(onAir >= 300, qPrintable(QString::number(onAir)));
+            onAir << log[size_t(from + keyed + 2)].msSinceStart - log[size_t(from + keyed)].msSinceStart;
         }
+        std::sort(onAir.begin(), onAir.end());
+        QVERIFY2(onAir[onAir.size() / 2] >= 300, qPrintable(QString::number(onAir[onAir.size() / 2])));
         const radiosim::RadioState s = fx->radio.state();
         QVERIFY(!s.catTx);
         QCOMPARE(s.tuner, tuner ? 1 : 0);

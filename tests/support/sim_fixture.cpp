@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/forms.h"
+#include "radio/port_handover.h"
 
 SimFixture::SimFixture()
 {
@@ -53,17 +54,22 @@ bool SimFixture::connectAndIdentify(int timeoutMs)
             && Form1->PowerState == QLatin1String("1") && Form1->AnswerSlots.size() == 42
             && !Form1->AnswerSlots[1].isEmpty()) {
             // One second after Connect the connection-type test takes the port
-            // for a moment; let it finish so that it does not fall between the
-            // commands a test is about to check.
-            QDeadlineTimer typeDeadline(3000);
-            while (Form1->ConnectionType.isEmpty() && !typeDeadline.hasExpired())
+            // for a moment; let it finish (it has given the port back) so that
+            // it does not fall between the commands a test is about to check.
+            QDeadlineTimer typeDeadline(10000);
+            while ((Form1->ConnectionType.isEmpty() || PortHandOver::leased()) && !typeDeadline.hasExpired())
                 QTest::qWait(20);
-            QTest::qWait(50);
             return true;
         }
         QTest::qWait(20);
     }
     return false;
+}
+
+void SimFixture::quietPoll()
+{
+    Form1->Listen->stop();
+    (void)QTest::qWaitFor([] { return Form1->FrameQuery == Form1->PollQueries.lastSent(); }, 5000);
 }
 
 int SimFixture::waitForCommand(const QByteArray& command, int fromIndex, int timeoutMs)

@@ -30,8 +30,14 @@ public:
     void writeProgramSettings(const QString& extraIni = QString());
     // Presses Connect and waits until the radio has named itself, the first
     // poll answer has been decoded and the connection-type test has run.
-    // Returns false when the radio was not identified in time.
-    bool connectAndIdentify(int timeoutMs = 5000);
+    // Returns false when the radio was not identified in time (the bound
+    // only guards against a hang: a busy machine can take a while).
+    bool connectAndIdentify(int timeoutMs = 15000);
+    // Stops the poll and waits until the answer to the last query it wrote
+    // has been decoded: from then on nothing of the poll is on its way to
+    // the radio or back. Goes on after a while all the same, as the answer
+    // may have been lost.
+    void quietPoll();
     // Waits until the simulator has logged `command` (after `fromIndex`
     // entries), returns its index or -1 after the time-out.
     int waitForCommand(const QByteArray& command, int fromIndex = 0, int timeoutMs = 3000);
