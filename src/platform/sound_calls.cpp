@@ -29,7 +29,13 @@ std::atomic<bool> g_stuck{false};
 bool g_running = false;
 std::deque<std::function<void()>> g_queued;
 // The threads of abandoned calls: never deleted while they may still run.
-std::vector<QThread*> g_abandoned;
+// The list itself is never destroyed either, so that they stay reachable to
+// the very end and are not taken for leaks.
+std::vector<QThread*>& abandoned()
+{
+    static auto* const threads = new std::vector<QThread*>;
+    return *threads;
+}
 
 // One job, bounded; false when it was abandoned.
 bool runOne(std::function<void()> job, int boundMs)
@@ -78,7 +84,7 @@ bool runOne(std::function<void()> job, int boundMs)
     }
     if (!done) {
         // Left where it hangs: the thread object stays with it for good.
-        g_abandoned.push_back(worker);
+        abandoned().push_back(worker);
         g_stuck.store(true);
         return false;
     }
