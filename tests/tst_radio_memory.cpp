@@ -138,7 +138,8 @@ private slots:
 
     void writeChangesTwoBytes()
     {
-        WriteRadioMemory(port, 0x013E, QByteArray(1, 'S'), QByteArray(1, char(0xE9)), 20);
+        QCOMPARE(errorOf([&] { WriteRadioMemory(port, 0x013E, QByteArray(1, 'S'), QByteArray(1, char(0xE9)), 20); }),
+                 QString());
         const QByteArray image = radio->state().memoryImage;
         QCOMPARE(image.at(0x013E), 'S');
         QCOMPARE(quint8(image.at(0x013F)), quint8(0xE9));
@@ -166,8 +167,8 @@ private slots:
             for (int c = 1; c <= 100; ++c)
                 s.setChannelInUse(c, true);
         });
-        ClearChannelBit(port, 9, 20);
-        ClearChannelBit(port, 100, 20);
+        QCOMPARE(errorOf([&] { ClearChannelBit(port, 9, 20); }), QString());
+        QCOMPARE(errorOf([&] { ClearChannelBit(port, 100, 20); }), QString());
         const radiosim::RadioState s = radio->state();
         for (int c = 1; c <= 100; ++c)
             QCOMPARE(s.channelInUse(c), c != 9 && c != 100);
