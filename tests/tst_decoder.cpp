@@ -65,19 +65,6 @@ struct QuietPort
     }
 };
 
-// Waits until the program has sent n more polls.
-bool waitForPolls(SimFixture& fx, int n)
-{
-    const qsizetype start = fx.radio.loggedCommands().count("EX141;");
-    QDeadlineTimer deadline(10000);
-    while (fx.radio.loggedCommands().count("EX141;") < start + n) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 void feed(const QByteArray& frame)
 {
     Form1->LastReply = frame;
@@ -462,8 +449,7 @@ void TestDecoder::followsSimulatedRadio()
     });
     QTRY_VERIFY_WITH_TIMEOUT(Form1->Button2->isOn(), 3000);
     const int txPowerHoldOff = Form1->TxPowerHoldOff;
-    const int frames = fx.radio.loggedCommands().count("EX141;");
-    QTRY_VERIFY_WITH_TIMEOUT(fx.radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+    QVERIFY(fx.waitForPolls(3, 3000));
     QVERIFY(Form1->SpeedButton6->isOn());
     QVERIFY(!Form1->SpeedButton2->isOn());
     QCOMPARE(Form1->TxPowerHoldOff, txPowerHoldOff);
@@ -552,7 +538,7 @@ void TestDecoder::panelAfterChangesLooksLikeAFreshOne()
         // same over the next polls. A busy machine takes more polls.
         QImage shot;
         for (int tries = 0; tries < 10; ++tries) {
-            if (!waitForPolls(fx, 8))
+            if (!fx.waitForPolls(8))
                 return {};
             QImage next = Form1->grab().toImage();
             if (next == shot)
@@ -564,9 +550,9 @@ void TestDecoder::panelAfterChangesLooksLikeAFreshOne()
 
     const QImage travelled = shotAfter([&](SimFixture& fx) {
         fx.radio.withState(finalState);
-        waitForPolls(fx, 6);
+        fx.waitForPolls(6);
         fx.radio.withState(otherState);
-        waitForPolls(fx, 6);
+        fx.waitForPolls(6);
         fx.radio.withState([&](radiosim::RadioState& s) {
             s = radiosim::RadioState();
             finalState(s);

@@ -290,8 +290,7 @@ private slots:
             const int keyAt = fx.waitForCommand("TX1;");
             QVERIFY(keyAt >= 0);
             QVERIFY(fx.waitForCommand("TX0;", keyAt) > keyAt);
-            const int frames = fx.radio.loggedCommands().count("EX141;");
-            QTRY_VERIFY_WITH_TIMEOUT(fx.radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+            QVERIFY(fx.waitForPolls(3, 3000));
             QVERIFY(!fx.radio.state().transmitting());
             QCOMPARE(fx.radio.loggedCommands().count("TX1;"), 1);
             QVERIFY(!Form1->SpeedButton43->isOn());

@@ -472,8 +472,7 @@ private slots:
             s.catTx = true;
             s.mox = true;
         });
-        const int frames = fx->radio.loggedCommands().count("EX141;");
-        QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+        QVERIFY(fx->waitForPolls(3, 3000));
         QVERIFY(ptt->isOn());
         QVERIFY(mox->isOn());
         fx->radio.withState([](radiosim::RadioState& s) {
@@ -675,10 +674,7 @@ private slots:
             return fx->radio.loggedCommands().mid(from).count(command);
         };
         // Nothing more goes out: three more poll frames.
-        const auto settle = [this] {
-            const qsizetype frames = fx->radio.loggedCommands().count("EX141;");
-            QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 5000);
-        };
+        const auto settle = [this] { QVERIFY(fx->waitForPolls(3, 5000)); };
 
         const int from = mark();
         quint64 t = 100000;
@@ -1145,8 +1141,7 @@ private slots:
         QTimer::singleShot(gapMs, Form1, press);
         QVERIFY(fx->waitForCommand(release, from) >= 0);
         // Three more poll frames: nothing keys it again.
-        const int frames = fx->radio.loggedCommands().count("EX141;");
-        QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+        QVERIFY(fx->waitForPolls(3, 3000));
         const QList<QByteArray> log = fx->radio.loggedCommands().mid(from);
         QVERIFY(log.lastIndexOf(release) > log.lastIndexOf(key));
         QVERIFY(log.count(key) <= (split ? 0 : 1));

@@ -315,8 +315,7 @@ private slots:
             QCOMPARE(nextAnswer(), QByteArray("TX1;"));
             QCOMPARE(nextAnswer(), QByteArray("TX0;"));
             QVERIFY(fx->waitForCommand("TX0;", from) >= 0);
-            const int frames = fx->radio.loggedCommands().count("EX141;");
-            QTRY_VERIFY_WITH_TIMEOUT(fx->radio.loggedCommands().count("EX141;") >= frames + 3, 3000);
+            QVERIFY(fx->waitForPolls(3, 3000));
             const QList<QByteArray> log = fx->radio.loggedCommands().mid(from);
             QCOMPARE(log.count("TX1;"), 1);
             QCOMPARE(log.count("TX0;"), 1);

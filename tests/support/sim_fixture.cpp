@@ -86,6 +86,12 @@ int SimFixture::waitForCommand(const QByteArray& command, int fromIndex, int tim
     }
 }
 
+bool SimFixture::waitForPolls(int n, int timeoutMs)
+{
+    const qsizetype start = radio.loggedCommands().count("EX141;");
+    return QTest::qWaitFor([&] { return radio.loggedCommands().count("EX141;") >= start + n; }, timeoutMs);
+}
+
 void SimFixture::whenLogged(QObject* owner, const QByteArray& command, int fromIndex, std::function<void()> action)
 {
     auto* t = new QTimer(owner);

@@ -41,6 +41,9 @@ public:
     // Waits until the simulator has logged `command` (after `fromIndex`
     // entries), returns its index or -1 after the time-out.
     int waitForCommand(const QByteArray& command, int fromIndex = 0, int timeoutMs = 3000);
+    // Waits until the program has sent `n` more poll frames (each ends with
+    // "EX141;"); false after the time-out.
+    bool waitForPolls(int n, int timeoutMs = 10000);
     // Runs `action` from the event loop as soon as the simulator has logged
     // `command` (after `fromIndex` entries): a way to act in the middle of
     // a dialogue the program is running. `owner` ends the watch with it.
