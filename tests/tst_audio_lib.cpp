@@ -443,8 +443,9 @@ private slots:
         soundserver::CaptureVolume volume;
         for (double level : {0.2, 0.3, 0.4, 0.55})
             volume.set(level);
-        QCOMPARE(volume.get(), 0.55);
+        volume.flush();
         QVERIFY(!volume.busy());
+        QCOMPARE(soundserver::readCaptureVolume(), 0.55);
 
         const QByteArray address = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", "unix:/nonexistent");

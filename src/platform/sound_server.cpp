@@ -200,10 +200,4 @@ void CaptureVolume::flush()
     }
 }
 
-double CaptureVolume::get()
-{
-    flush();
-    return readCaptureVolume();
-}
-
 } // namespace soundserver

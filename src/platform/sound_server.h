@@ -65,9 +65,6 @@ public:
 
     // Level 0..1 of full scale (rounded to whole percent).
     void set(double level);
-    // Waits (bounded) until every level asked for has been sent, then reads
-    // the volume back; -1.0 on failure.
-    double get();
     // Waits (bounded) until every level asked for has been sent.
     void flush();
     bool busy() const { return m_running != nullptr; }

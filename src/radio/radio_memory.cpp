@@ -3,7 +3,6 @@
 #include "radio/delay.h"
 #include "radio/radio_port.h"
 
-
 namespace radiomem {
 
 quint8 MemoryChecksum(const QByteArray& bytes)
