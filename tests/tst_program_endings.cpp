@@ -26,16 +26,6 @@ constexpr qint64 ReleaseBoundMs = 1000;
 // call takes two seconds of it).
 constexpr int GoneBoundMs = 15000;
 
-// The next line the program says, or an empty one when it ends first or
-// says nothing for long.
-QByteArray nextLine(QProcess& program, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!program.canReadLine() && program.state() == QProcess::Running && !deadline.hasExpired())
-        program.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-    return program.canReadLine() ? program.readLine().trimmed() : QByteArray();
-}
-
 // The lines that start with "message: ", said so far.
 QList<QByteArray> messages(QProcess& program)
 {
@@ -169,7 +159,7 @@ private slots:
         bool clicked = !pressed;
         QList<QByteArray> told;
         while (!off || !clicked || (!pressed && told.isEmpty())) {
-            const QByteArray line = nextLine(program);
+            const QByteArray line = keyedprogram::nextLine(program);
             QVERIFY2(!line.isEmpty(), !off ? "Audio did not go off" : !clicked ? "the click did not return" : "no message");
             if (line == "audio off") {
                 off = true;
@@ -220,7 +210,7 @@ private slots:
         display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(display.waitForStarted(10000));
-        const QByteArray number = nextLine(display);
+        const QByteArray number = keyedprogram::nextLine(display);
         QVERIFY2(!number.isEmpty(), "Xvfb said no display number");
 
         SimFixture fx;

@@ -130,12 +130,15 @@ bool start(QProcess& program, const Options& options, const QProcessEnvironment&
     if (!options.portAudio.isEmpty())
         arguments << QStringLiteral("portaudio=") + options.portAudio;
     program.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!program.waitForStarted(10000))
-        return false;
-    const QDeadlineTimer deadline(60000);
+    return program.waitForStarted(10000) && nextLine(program, 60000) == "keyed";
+}
+
+QByteArray nextLine(QProcess& program, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
     while (!program.canReadLine() && program.state() == QProcess::Running && !deadline.hasExpired())
         program.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-    return program.canReadLine() && program.readLine().trimmed() == "keyed";
+    return program.canReadLine() ? program.readLine().trimmed() : QByteArray();
 }
 
 } // namespace keyedprogram

@@ -36,6 +36,10 @@ std::optional<int> runIfAsked(int argc, char* argv[]);
 bool start(QProcess& program, const Options& options,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
+// The next line a process says on its read channel, trimmed, or an empty one
+// when it ends first or says nothing for `timeoutMs`.
+QByteArray nextLine(QProcess& program, int timeoutMs = 20000);
+
 } // namespace keyedprogram
 
 // A test program's main() that runs the keyed program when its arguments
