@@ -414,7 +414,13 @@ void TForm1::pttSettled(SpeedButton* button)
 bool TForm1::releasePtt(SpeedButton* button, int restoreWaitMs)
 {
     PttRelease& track = releaseRecordFor(button);
-    const QByteArray release = button == SpeedButton50 ? QByteArrayLiteral("MX0;") : QByteArrayLiteral("TX0;");
+    QByteArray release = button == SpeedButton50 ? QByteArrayLiteral("MX0;") : QByteArrayLiteral("TX0;");
+    // On the way out the release also ends whatever half command is on the
+    // line (noise, another writer), as the radio would otherwise take the
+    // two for one unknown command. While the program runs it goes bare: the
+    // radio answers a lone ";" with "?;".
+    if (closing())
+        release.prepend(';');
     if (releaseOwed(button)) {
         if (!portOpen(this) || !Comport2a->writeCommand(release)) {
             // Nothing reached the radio: the release (and the receive
