@@ -413,6 +413,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
     }
 
+    // The user closes the program with the cable pulled while keyed: the
+    // close tells them, and waits for them to answer. SIGTERM then (a
+    // logout) ends the waiting close within its bound.
+    void closeWaitingOnTheUserThenTerminated()
+    {
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        keyedprogram::Options options;
+        options.boxes = true;
+        QVERIFY(keyedprogram::start(program, options));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        const qint64 guard = guardOf(program);
+        fx.radio.pullCable();
+        QTRY_VERIFY_WITH_TIMEOUT(guardHolds(guard, fx.radio.slavePath()) == 0, 5000);
+        program.write("close\n");
+        QCOMPARE(keyedprogram::nextLine(program), QByteArray("modal"));
+
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        QVERIFY2(clock.elapsed() <= platform::finalrelease::ExitBoundMs + 2000,
+                 qPrintable(QStringLiteral("the close took %1 ms").arg(clock.elapsed())));
+        QVERIFY(program.readAllStandardError().contains("The radio may still be transmitting"));
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
+    }
+
     // The guard holds the port only while a release is owed: never while
     // the radio receives, so another program can open the port once this
     // one has let it go.

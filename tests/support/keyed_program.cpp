@@ -58,8 +58,10 @@ int run(const Options& options)
     }
     dialogs::Recorder recorder;
     recorder.onShown = [](const QString& text) { say("message: " + text.toUtf8()); };
-    dialogs::installRecorder(&recorder);
+    if (!options.boxes)
+        dialogs::installRecorder(&recorder);
     bool audioShown = false;
+    bool modalShown = false;
     QTimer step;
     step.setInterval(20);
     int phase = 0;
@@ -89,6 +91,9 @@ int run(const Options& options)
         } else if (phase == 3 && audioShown && !Form1->SpeedButton38->isOn()) {
             audioShown = false;
             say("audio off");
+        } else if (phase == 3 && !modalShown && QApplication::activeModalWidget()) {
+            modalShown = true;
+            say("modal");
         }
     });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -144,6 +149,8 @@ std::optional<int> runIfAsked(int argc, char* argv[])
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "audio") == 0)
             options.audio = true;
+        else if (std::strcmp(argv[i], "boxes") == 0)
+            options.boxes = true;
         else if (std::strncmp(argv[i], "portaudio=", 10) == 0)
             options.portAudio = QString::fromLocal8Bit(argv[i] + 10);
     }
@@ -173,6 +180,8 @@ bool start(QProcess& program, const Options& options, const QProcessEnvironment&
     QStringList arguments = {QStringLiteral("--keyed-program"), options.mox ? QStringLiteral("mox") : QStringLiteral("cat")};
     if (options.audio)
         arguments << QStringLiteral("audio");
+    if (options.boxes)
+        arguments << QStringLiteral("boxes");
     if (!options.portAudio.isEmpty())
         arguments << QStringLiteral("portaudio=") + options.portAudio;
     program.start(QCoreApplication::applicationFilePath(), arguments);

@@ -17,7 +17,8 @@
 //   "lookup" starts a host-name lookup and says "lookup";
 //   "overflow" overflows the stack of a new thread.
 // And on its standard output: "message: <text>" for each message box (none
-// is shown), "audio off" when Audio goes off.
+// is shown, unless the options ask for real ones), "modal" when a modal
+// window is first up (with real boxes), "audio off" when Audio goes off.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -32,6 +33,8 @@ struct Options
     bool audio = false;
     // The PortAudio library the program loads, when not the real one.
     QString portAudio = {};
+    // Message boxes shown for real, waiting for someone to answer them.
+    bool boxes = false;
     // A terminal (a pseudo-terminal's path) to run in as its controlling
     // terminal, as when started from a shell.
     QByteArray terminal = {};
