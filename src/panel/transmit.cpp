@@ -152,9 +152,13 @@ void pttPress(TForm1* f, Ptt which)
         if (step.waitMs > 0) {
             DelayWithMessages(step.waitMs);
             // The wait looks at the window's messages only now and then: a
-            // press made in its last moments is taken now, before the key.
-            if (self && !delaysAborted())
+            // press made in its last moments is taken now, before the key,
+            // and so is a request handed on as an event of its own (a
+            // peer's over the UDP bridge).
+            if (self && !delaysAborted()) {
                 QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents();
+            }
             if (!self || track.press != press)
                 return;
             continue;
