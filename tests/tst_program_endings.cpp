@@ -1,18 +1,30 @@
-// However the program ends, a keyed transmitter is released, and a sound
-// server that goes away never freezes the window nor keeps the process:
-// the server gone before the close, the server and the program ended at
-// once (a logout), Audio switched off or going off by itself with the
-// server gone, the display gone, a crash and SIGQUIT. Each runs the program
-// as a process of its own, keyed against the simulated radio.
+// However the program ends, a keyed transmitter is released and the
+// process, its release guard with it, is gone soon after; a sound server
+// that goes away never freezes the window nor keeps the process: the
+// server gone before the close, the server and the program ended at once
+// (a logout), Audio switched off or going off by itself with the server
+// gone, the display gone, crashes, SIGQUIT from kill or the terminal,
+// SIGKILL, half a command on the line and a radio lost before the close.
+// Each runs the program as a process of its own, keyed against the
+// simulated radio.
 
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
+
 #include <csignal>
 #include <cstring>
+#include <pty.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include "platform/final_release.h"
 
 #include "support/keyed_program.h"
 #include "support/sim_fixture.h"
@@ -69,9 +81,47 @@ qint64 releaseDelay(SimFixture& fx, const QByteArray& release, int from, qint64 
     return fx.radio.log().at(size_t(at)).msSinceStart - sentAt;
 }
 
+// Says `command` to the keyed program; its answer.
+QByteArray ask(QProcess& program, const QByteArray& command)
+{
+    program.write(command + "\n");
+    return keyedprogram::nextLine(program);
+}
+
+// The keyed program's release guard.
+qint64 guardOf(QProcess& program)
+{
+    const QByteArray line = ask(program, "guard");
+    return line.startsWith("guard ") ? line.mid(6).toLongLong() : -1;
+}
+
+// How many of the guard's descriptors are open on the device `path`.
+int guardHolds(qint64 guard, const QString& path)
+{
+    int held = 0;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(guard);
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        held += QFileInfo(fds + QLatin1Char('/') + fd).symLinkTarget() == path ? 1 : 0;
+    return held;
+}
+
+// Host-name lookups in the program wait for ever.
+void preloadSilentResolver(QProcessEnvironment& env)
+{
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVANE_SILENT_RESOLVER));
+    // A sanitizer's run-time wants to come first; here it need not.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("verify_asan_link_order=0"));
+}
+
+// How a fatal ending is brought about.
+enum class Fatal { Kill, Tgkill, Terminal, ThreadOverflow };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Sound)
+Q_DECLARE_METATYPE(Fatal)
 
 class TestProgramEndings : public QObject
 {
@@ -119,7 +169,7 @@ private slots:
         const qint64 delay = releaseDelay(fx, "TX0;", from, sentAt);
         QVERIFY2(delay >= 0, "no release");
         QVERIFY2(delay <= ReleaseBoundMs, qPrintable(QStringLiteral("the release came after %1 ms").arg(delay)));
-        QVERIFY(program.waitForFinished(GoneBoundMs));
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
@@ -193,14 +243,22 @@ private slots:
         const int beforeClose = int(fx.radio.log().size());
         program.write("close\n");
         QVERIFY(fx.waitForCommand("TX0;", beforeClose, 5000) >= 0);
-        QVERIFY(program.waitForFinished(GoneBoundMs));
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
         QCOMPARE(program.exitCode(), 0);
     }
 
     // Logging out or a dropped remote display ends the display connection;
-    // the program ends with it, after writing the release.
+    // the program ends with it, after writing the release, even while
+    // Qt's clean-up at exit waits for a host-name lookup that never ends.
+    void displayEnds_data()
+    {
+        QTest::addColumn<bool>("lookupPending");
+        QTest::newRow("nothing pending") << false;
+        QTest::newRow("a lookup pending on a silent resolver") << true;
+    }
     void displayEnds()
     {
+        QFETCH(bool, lookupPending);
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             QSKIP("Xvfb is not installed");
         QProcess display;
@@ -218,49 +276,189 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number));
+        if (lookupPending)
+            preloadSilentResolver(env);
         QProcess program;
         QVERIFY(keyedprogram::start(program, {true, false}, env));
         QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().mox, 5000);
+        const qint64 guard = guardOf(program);
+        if (lookupPending)
+            QCOMPARE(ask(program, "lookup"), QByteArray("lookup"));
         const int from = int(fx.radio.log().size());
 
         const qint64 sentAt = fx.radio.msSinceStart();
         display.kill();
-        QVERIFY(display.waitForFinished(10000));
+        QVERIFY(keyedprogram::ended(display, 10000));
         const qint64 delay = releaseDelay(fx, "MX0;", from, sentAt);
         QVERIFY2(delay >= 0, "no release");
         QVERIFY2(delay <= ReleaseBoundMs, qPrintable(QStringLiteral("the release came after %1 ms").arg(delay)));
-        QVERIFY(program.waitForFinished(GoneBoundMs));
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
         QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
     }
 
-    // A crash, an abort and SIGQUIT (Ctrl+\) end the program at once, as
-    // they should (a core dump is still made), but the release goes first.
-    void fatalSignal_data()
+    // Endings no close runs in: a crash, an abort and SIGQUIT however they
+    // were sent, Ctrl+\ typed in the program's terminal, a stack overflow on
+    // a thread (no handler can run there) and SIGKILL. The process ends as
+    // the signal says (a core dump is still made), but the release goes
+    // first, from the program's own handler or from its guard.
+    void fatalEnding_data()
     {
+        QTest::addColumn<Fatal>("how");
         QTest::addColumn<int>("signalNumber");
         for (const int signalNumber : {SIGSEGV, SIGABRT, SIGQUIT})
-            QTest::addRow("%s", ::strsignal(signalNumber)) << signalNumber;
+            QTest::addRow("%s by kill", ::strsignal(signalNumber)) << Fatal::Kill << signalNumber;
+        QTest::newRow("SIGSEGV by tgkill") << Fatal::Tgkill << SIGSEGV;
+        QTest::newRow("Ctrl+\\ in the terminal") << Fatal::Terminal << SIGQUIT;
+        QTest::newRow("stack overflow on a thread") << Fatal::ThreadOverflow << SIGSEGV;
+        QTest::newRow("SIGKILL") << Fatal::Kill << SIGKILL;
     }
-    void fatalSignal()
+    void fatalEnding()
     {
+        QFETCH(Fatal, how);
         QFETCH(int, signalNumber);
         SimFixture fx;
         fx.writeProgramSettings();
+        int terminal = -1;
+        int terminalSlave = -1;
+        keyedprogram::Options options;
+        if (how == Fatal::Terminal) {
+            char name[128] = {};
+            QCOMPARE(::openpty(&terminal, &terminalSlave, name, nullptr, nullptr), 0);
+            options.terminal = name;
+        }
+        const auto closeTerminal = qScopeGuard([&] {
+            for (const int fd : {terminal, terminalSlave})
+                if (fd >= 0)
+                    ::close(fd);
+        });
         QProcess program;
-        QVERIFY(keyedprogram::start(program, {false, false}));
+        QVERIFY(keyedprogram::start(program, options));
         QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        const qint64 guard = guardOf(program);
+        QVERIFY(guard > 0);
         const int from = int(fx.radio.log().size());
 
         const qint64 sentAt = fx.radio.msSinceStart();
-        ::kill(pid_t(program.processId()), signalNumber);
+        const pid_t pid = pid_t(program.processId());
+        switch (how) {
+        case Fatal::Kill:
+            ::kill(pid, signalNumber);
+            break;
+        case Fatal::Tgkill:
+            ::syscall(SYS_tgkill, pid, pid, signalNumber);
+            break;
+        case Fatal::Terminal:
+            // The terminal's quit character: the kernel sends SIGQUIT.
+            QCOMPARE(::write(terminal, "\x1c", 1), ssize_t(1));
+            break;
+        case Fatal::ThreadOverflow:
+            program.write("overflow\n");
+            break;
+        }
         const qint64 delay = releaseDelay(fx, "TX0;", from, sentAt);
         QVERIFY2(delay >= 0, "no release");
         QVERIFY2(delay <= ReleaseBoundMs, qPrintable(QStringLiteral("the release came after %1 ms").arg(delay)));
-        QVERIFY(program.waitForFinished(GoneBoundMs));
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
         // Ended by the signal (a sanitizer's own handler may end it with an
         // error code instead).
         QVERIFY(program.exitStatus() == QProcess::CrashExit || program.exitCode() != 0);
         QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
+    }
+
+    // Half a command is on the line (noise, another writer) when SIGTERM
+    // comes: the close's release still reaches the radio as a command.
+    void halfCommandThenTerminated()
+    {
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        QVERIFY(keyedprogram::start(program, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        QCOMPARE(ask(program, "half"), QByteArray("half"));
+        const int from = int(fx.radio.log().size());
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(fx.waitForCommand("TX0;", from, 10000) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The cable is pulled while keyed, then SIGTERM (a logout): the close
+    // cannot release and says so, on the standard error output only, since
+    // nobody is there to answer a message; the process ends within its
+    // bound and leaves nothing running.
+    void radioLostThenTerminated()
+    {
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        QVERIFY(keyedprogram::start(program, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        const qint64 guard = guardOf(program);
+        fx.radio.pullCable();
+        // The program has seen the port go.
+        QTRY_VERIFY_WITH_TIMEOUT(guardHolds(guard, fx.radio.slavePath()) == 0, 5000);
+
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        QVERIFY2(clock.elapsed() <= platform::finalrelease::ExitBoundMs + 2000,
+                 qPrintable(QStringLiteral("the close took %1 ms").arg(clock.elapsed())));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(messages(program), QList<QByteArray>{});
+        QVERIFY(program.readAllStandardError().contains("The radio may still be transmitting"));
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
+    }
+
+    // The user closes the program with the cable pulled while keyed: the
+    // close tells them, and waits for them to answer. SIGTERM then (a
+    // logout) ends the waiting close within its bound.
+    void closeWaitingOnTheUserThenTerminated()
+    {
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        keyedprogram::Options options;
+        options.boxes = true;
+        QVERIFY(keyedprogram::start(program, options));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        const qint64 guard = guardOf(program);
+        fx.radio.pullCable();
+        QTRY_VERIFY_WITH_TIMEOUT(guardHolds(guard, fx.radio.slavePath()) == 0, 5000);
+        program.write("close\n");
+        QCOMPARE(keyedprogram::nextLine(program), QByteArray("modal"));
+
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        QVERIFY2(clock.elapsed() <= platform::finalrelease::ExitBoundMs + 2000,
+                 qPrintable(QStringLiteral("the close took %1 ms").arg(clock.elapsed())));
+        QVERIFY(program.readAllStandardError().contains("The radio may still be transmitting"));
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
+    }
+
+    // The guard holds the port only while a release is owed: never while
+    // the radio receives, so another program can open the port once this
+    // one has let it go.
+    void guardHoldsThePortOnlyWhileKeyed()
+    {
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        QVERIFY(keyedprogram::start(program, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        const qint64 guard = guardOf(program);
+        QCOMPARE(guardHolds(guard, fx.radio.slavePath()), 1);
+        QCOMPARE(ask(program, "ptt"), QByteArray("ptt"));
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 5000);
+        QCOMPARE(guardHolds(guard, fx.radio.slavePath()), 0);
+        program.write("close\n");
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
     }
 };
 

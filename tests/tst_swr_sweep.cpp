@@ -406,8 +406,11 @@ private slots:
         log.removeAll("RM6;");
         const int keyed = log.indexOf("TX1;");
         QVERIFY(keyed >= 0);
-        QCOMPARE(log.mid(keyed + 1, 2), (QList<QByteArray>{"TX0;", "AC001;"}));
-        for (const QByteArray& c : log.mid(keyed + 3))
+        // The program's close ends a half command first.
+        const QList<QByteArray> after = program ? QList<QByteArray>{";", "TX0;", "AC001;"}
+                                                : QList<QByteArray>{"TX0;", "AC001;"};
+        QCOMPARE(log.mid(keyed + 1, after.size()), after);
+        for (const QByteArray& c : log.mid(keyed + 1 + after.size()))
             QVERIFY2(!isSweepOnly(c), c.constData());
         QCOMPARE(fx->radio.state().tuner, 1);
         QVERIFY(fx->recorder.shown.isEmpty());

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/wait.h>
@@ -152,6 +153,32 @@ private slots:
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(fx.waitForCommand("TX0;", from) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().catTx, 3000);
+    }
+
+    // Every keying owes its release anew: a write already made is not
+    // repeated, but an ending after a new keying writes it again.
+    void releaseOwedAgainAfterANewKeying()
+    {
+        int fds[2];
+        QCOMPARE(::pipe2(fds, O_NONBLOCK), 0);
+        const auto written = [&] {
+            char buffer[64] = {};
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
+        };
+        platform::finalrelease::set(fds[1], ";TX0;");
+        platform::finalrelease::write();
+        platform::finalrelease::write();
+        QCOMPARE(written(), QByteArray(";TX0;"));
+        platform::finalrelease::set(-1, nullptr);
+        platform::finalrelease::write();
+        QCOMPARE(written(), QByteArray());
+        platform::finalrelease::set(fds[1], ";MX0;");
+        platform::finalrelease::write();
+        QCOMPARE(written(), QByteArray(";MX0;"));
+        platform::finalrelease::set(-1, nullptr);
+        ::close(fds[0]);
+        ::close(fds[1]);
     }
 
     // Start-up has no event loop to end yet: a signal met there is told

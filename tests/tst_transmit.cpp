@@ -61,10 +61,16 @@ class TestTransmit : public QObject
 
     std::unique_ptr<SimFixture> fx;
 
+    // Each command the program wrote, with when (a steady clock's ms).
+    QList<QPair<qint64, QByteArray>> writes;
+
     bool startConnected()
     {
         fx = std::make_unique<SimFixture>();
         fx->startProgram(QStringLiteral("Last%20BaudRate=br_38400\n"));
+        writes.clear();
+        QObject::connect(Form1->Comport2a, &RadioPort::commandWritten, Form1->Comport2a,
+                         [this](const QByteArray& bytes) { writes.append({polling::steadyMs(), bytes}); });
         if (!fx->connectAndIdentify())
             return false;
         // The panel is enabled by the first power-on answer; the connection
@@ -90,6 +96,10 @@ class TestTransmit : public QObject
     }
 
     // `first` and `second` were written one right after the other, `gapMs` apart.
+    // The radio gets `first`, then `second` right after it, and the program
+    // wrote them at least about `gapMs` apart. The gap is taken where the
+    // program made it: the simulator reads the first command late on a busy
+    // machine, which shortens the gap it sees.
     void expectPair(int from, const QByteArray& first, const QByteArray& second, int gapMs)
     {
         const int i = fx->waitForCommand(first, from);
@@ -102,7 +112,19 @@ class TestTransmit : public QObject
                 qDebug() << log[k].msSinceStart << log[k].command;
         }
         QVERIFY2(j == i + 1, second.constData());
-        const qint64 gap = log[size_t(i + 1)].msSinceStart - log[size_t(i)].msSinceStart;
+        qint64 firstAt = -1;
+        qint64 gap = -1;
+        // On the way out a release is written after a ";" of its own.
+        const auto is = [](const QByteArray& written, const QByteArray& command) {
+            return written == command || written == ';' + command;
+        };
+        for (const auto& [at, bytes] : writes) {
+            if (is(bytes, first))
+                firstAt = at;
+            else if (is(bytes, second) && firstAt >= 0)
+                gap = at - firstAt;
+        }
+        QVERIFY2(gap >= 0, "the program's writes were not seen");
         QVERIFY2(waited(gap, gapMs), qPrintable(QString::number(gap)));
     }
 

@@ -348,6 +348,38 @@ private slots:
         QCOMPARE(fx->radio.loggedCommands().mid(from).count("TX1;"), 1);
     }
 
+    // A peer releases while a keying with Split (a click's or its own
+    // request) still waits in the pause: the keying is called off, as a
+    // second click would, and both requests are answered "not keyed".
+    void releaseInsideSplitsPauseCancelsTheKeying_data()
+    {
+        QTest::addColumn<bool>("keyedByPeer");
+        QTest::newRow("keyed by a click") << false;
+        QTest::newRow("keyed by the peer") << true;
+    }
+    void releaseInsideSplitsPauseCancelsTheKeying()
+    {
+        QFETCH(bool, keyedByPeer);
+        QVERIFY(startBridge());
+        Form1->Edit6->setText(QStringLiteral("014080000"));
+        if (!Form1->SpeedButton49->isOn())
+            Form1->SpeedButton49->click();
+        QVERIFY(Form1->SpeedButton49->isOn());
+        const int from = mark();
+        if (keyedByPeer)
+            send("TX1;");
+        else
+            QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->SpeedButton43, Qt::LeftButton); });
+        QTimer::singleShot(50, peer.get(), [this] { send("TX0;"); });
+        QCOMPARE(nextAnswer(), QByteArray("TX0;"));
+        if (keyedByPeer)
+            QCOMPARE(nextAnswer(), QByteArray("TX0;"));
+        QVERIFY(fx->waitForPolls(3, 3000));
+        QCOMPARE(fx->radio.loggedCommands().mid(from).count("TX1;"), 0);
+        QVERIFY(!fx->radio.state().catTx);
+        QVERIFY(!Form1->SpeedButton43->isOn());
+    }
+
     void nothingWhileAToolHoldsThePort()
     {
         QVERIFY(startBridge());

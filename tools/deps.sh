@@ -4,9 +4,12 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config python3 qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev libx11-dev libfftw3-dev libportaudio2 pulseaudio pulseaudio-utils libasound2-plugins
           xvfb xauth fonts-dejavu-core)
+# One query for all of them: what is installed says "ii".
+installed=$(dpkg-query -W -f='${db:Status-Abbrev}${binary:Package}\n' "${PACKAGES[@]}" 2>/dev/null \
+            | sed -n 's/^ii *//p' | sed 's/:.*//') || true
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  [[ $'\n'"$installed"$'\n' == *$'\n'"$p"$'\n'* ]] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   SUDO=""

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a virtual display and a sound
-# server with a null sink, runs every test and stops them again.
+# Installs what is missing, builds, starts a virtual display (unless DISPLAY
+# names one) and a sound server with a null sink, runs every test and stops
+# them again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -8,4 +9,5 @@ bash tools/build.sh "$@"
 source tools/session_env.sh
 
 cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+# As many tests at once as compile jobs: CORVANE_JOBS, or one a processor.
+ctest --output-on-failure -j"${CORVANE_JOBS:-$(nproc)}" --timeout 300

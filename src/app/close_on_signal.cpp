@@ -8,8 +8,10 @@ std::unique_ptr<platform::TerminationSignals> closeMainWindowOnTerminationSignal
 {
     auto catcher = std::make_unique<platform::TerminationSignals>();
     QObject::connect(catcher.get(), &platform::TerminationSignals::received, catcher.get(), guardedSlot([] {
-                         if (Form1)
+                         if (Form1) {
+                             Form1->markUnattended();
                              Form1->close();
+                         }
                      }));
     return catcher;
 }

@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/dialogs.h"
 #include "app/forms.h"
@@ -573,6 +575,8 @@ void TForm1::FormClose()
     if (m_closing)
         return;
     m_closing = true;
+    // From here the process ends within its bound, whatever hangs.
+    emit ending(0);
     closeStep([] {
         if (Form10)
             Form10->stopFrozenRefresh();
@@ -609,15 +613,39 @@ void TForm1::FormClose()
     closeStep([&] { settingsSaved = writeSettings(); });
     closeStep([this] { CloseRecordingPlayerWindow(); });
     if (releaseNotSent())
-        closeStep([this] { dialogs::showError(QLatin1String(transmit::ReleaseNotSentMessage), this); });
+        closeStep([this] { tellOnClose(QLatin1String(transmit::ReleaseNotSentMessage)); });
     if (!settingsSaved)
-        closeStep([this] { dialogs::showError(SettingsStore::saveFailedMessage(), this); });
+        closeStep([this] { tellOnClose(SettingsStore::saveFailedMessage()); });
     // The program ends by leaving its own event loop; no other process is
     // touched. A handler whose wait was interrupted by this close returns
     // from that wait at once and finds the port closed.
     setDelaysAborted(true);
-    emit ending(0);
     QCoreApplication::quit();
+}
+
+void TForm1::markUnattended()
+{
+    if (m_unattended)
+        return;
+    m_unattended = true;
+    if (!m_closing)
+        return;
+    // A close the user began may be waiting on a message: the rest of it
+    // runs now, within the bound.
+    emit waitingForUser(false);
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+}
+
+void TForm1::tellOnClose(const QString& text)
+{
+    std::fprintf(stderr, "Corvane: %s\n", text.simplified().toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (m_unattended)
+        return;
+    emit waitingForUser(true);
+    const auto answered = qScopeGuard([this] { emit waitingForUser(false); });
+    dialogs::showError(text, this);
 }
 
 void TForm1::FormDestroy()

@@ -46,10 +46,14 @@ public:
     ~TForm1() override;
 
 signals:
-    // The close sequence has run (or a failed disconnection's own): the
-    // radio is released, the port closed, the settings stored; the event
-    // loop is about to end with `exitCode`.
+    // The close sequence (or a failed disconnection's own) has begun: it
+    // releases the radio, closes the port, stores the settings and ends the
+    // event loop with `exitCode`, and nothing in it may keep the process
+    // for long.
     void ending(int exitCode);
+    // A message of the close waits for the user who closed the program
+    // (true), or has been answered (false): that time is the user's.
+    void waitingForUser(bool waiting);
 
 public:
     // ===================== Application core (src/app) =====================
@@ -75,6 +79,13 @@ public:
     // True once the close sequence has begun: waits return early and the
     // handlers that were waiting must not touch the port or the panel again.
     bool closing() const { return m_closing; }
+    // A termination signal or the desktop's logout is ending the program:
+    // its close waits for nobody. Its warnings go to the standard error
+    // output only, and a message already waiting is closed.
+    void markUnattended();
+    // A warning of the close: on the standard error output, and as a
+    // message too when the user closed the program.
+    void tellOnClose(const QString& text);
 
     // The settings popup menu and its items, in menu order.
     QMenu* PopupMenu2 = nullptr;
@@ -889,6 +900,7 @@ private:
     void buildMenus();
     void buildTimers();
     bool m_closing = false;
+    bool m_unattended = false;
     bool m_closed = false;
     bool m_shownOnce = false;
 };

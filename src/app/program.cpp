@@ -32,16 +32,23 @@ int runProgram(const std::function<void()>& shown)
     // would be lost before the event loop runs: the signal waits for it.
     terminationSignals->setHeld(true);
     createAllForms();
-    // Once the close has run, whatever still hangs does not keep the
-    // process.
+    // Once the close has begun, whatever hangs does not keep the process;
+    // only a message waiting for the user who closed it may take longer.
     QObject::connect(Form1, &TForm1::ending, [](int exitCode) {
         platform::finalrelease::endWithin(platform::finalrelease::ExitBoundMs, exitCode);
+    });
+    QObject::connect(Form1, &TForm1::waitingForUser, [](bool waiting) { platform::finalrelease::holdEnd(waiting); });
+    // A logout ends the program without anyone to answer its messages.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, Form1, [] {
+        if (Form1)
+            Form1->markUnattended();
     });
     Form1->show();
     terminationSignals->setHeld(false);
     if (shown)
         shown();
     const int rc = QApplication::exec();
+    platform::finalrelease::stopWatchingDisplay();
     if (platform::soundcalls::stuck()) {
         // A stream hangs in the sound libraries: their clean-up, and the
         // windows' that lead to it, would hang with it.

@@ -152,9 +152,13 @@ void pttPress(TForm1* f, Ptt which)
         if (step.waitMs > 0) {
             DelayWithMessages(step.waitMs);
             // The wait looks at the window's messages only now and then: a
-            // press made in its last moments is taken now, before the key.
-            if (self && !delaysAborted())
+            // press made in its last moments is taken now, before the key,
+            // and so is a request handed on as an event of its own (a
+            // peer's over the UDP bridge).
+            if (self && !delaysAborted()) {
                 QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents();
+            }
             if (!self || track.press != press)
                 return;
             continue;
@@ -414,7 +418,13 @@ void TForm1::pttSettled(SpeedButton* button)
 bool TForm1::releasePtt(SpeedButton* button, int restoreWaitMs)
 {
     PttRelease& track = releaseRecordFor(button);
-    const QByteArray release = button == SpeedButton50 ? QByteArrayLiteral("MX0;") : QByteArrayLiteral("TX0;");
+    QByteArray release = button == SpeedButton50 ? QByteArrayLiteral("MX0;") : QByteArrayLiteral("TX0;");
+    // On the way out the release also ends whatever half command is on the
+    // line (noise, another writer), as the radio would otherwise take the
+    // two for one unknown command. While the program runs it goes bare: the
+    // radio answers a lone ";" with "?;".
+    if (closing())
+        release.prepend(';');
     if (releaseOwed(button)) {
         if (!portOpen(this) || !Comport2a->writeCommand(release)) {
             // Nothing reached the radio: the release (and the receive

@@ -1,20 +1,26 @@
 #include "platform/final_release.h"
 
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
 #include <X11/Xlib.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/release_guard.h"
 
 namespace platform::finalrelease {
 
@@ -23,23 +29,28 @@ namespace {
 // All that the handlers read.
 std::atomic<int> g_fd{-1};
 std::atomic<const char*> g_bytes{nullptr};
+// The named bytes have been written; named anew, they are owed again.
 std::atomic<bool> g_written{false};
-std::atomic<bool> g_endArmed{false};
+// A write is under way: a crash inside it writes nothing more.
+std::atomic<bool> g_writing{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free
-                  && std::atomic<bool>::is_always_lock_free,
+                  && std::atomic<bool>::is_always_lock_free && std::atomic<long long>::is_always_lock_free,
               "signal handlers read these");
+
+// The end's watch: one thread that sleeps until the bound runs out or the
+// display connection ends.
+std::atomic<int> g_boundMs{0};      // 0: no bound armed
+std::atomic<int> g_endCode{0};
+std::atomic<long long> g_endAt{0};  // on monotonicMs; 0 while held or unarmed
+std::atomic<bool> g_held{false};
+std::atomic<int> g_displayFd{-1};
+int g_wakeFd = -1;
+std::once_flag g_watchStarted;
 
 constexpr int Fatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 struct sigaction g_previousFatal[std::size(Fatal)] = {};
 std::terminate_handler g_previousTerminate = nullptr;
 XIOErrorHandler g_previousDisplayError = nullptr;
-
-long long monotonicMs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
-}
 
 void napMs(long ms)
 {
@@ -47,20 +58,74 @@ void napMs(long ms)
     ::nanosleep(&t, nullptr);
 }
 
-extern "C" void onFatalSignal(int signalNumber, siginfo_t* info, void*)
+void wakeWatch()
+{
+    if (g_wakeFd >= 0) {
+        const eventfd_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(g_wakeFd, &one, sizeof one);
+    }
+}
+
+void watch()
+{
+    for (;;) {
+        pollfd p[2] = {{g_wakeFd, POLLIN, 0}, {g_displayFd.load(), POLLRDHUP, 0}};
+        const long long endAt = g_endAt.load();
+        int timeout = -1;
+        if (endAt > 0)
+            timeout = int(std::max(0LL, endAt - monotonicMs()));
+        const int ready = ::poll(p, 2, timeout);
+        const long long nowEndAt = g_endAt.load();
+        if (nowEndAt > 0 && monotonicMs() >= nowEndAt)
+            ::_exit(g_endCode.load());
+        if (ready <= 0)
+            continue;
+        if (p[0].revents & POLLIN) {
+            eventfd_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(g_wakeFd, &count, sizeof count);
+        }
+        if (p[1].fd >= 0 && p[1].revents) {
+            // The display has gone (the server ended, a remote display
+            // dropped): the program follows it, through exit-time clean-up
+            // that may wait on anything, so the release goes first and the
+            // end is bounded now.
+            g_displayFd.store(-1);
+            if (p[1].revents & (POLLHUP | POLLERR | POLLRDHUP)) {
+                write();
+                endWithin(ExitBoundMs, 1);
+            }
+        }
+    }
+}
+
+void startWatch()
+{
+    std::call_once(g_watchStarted, [] {
+        g_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        try {
+            std::thread(watch).detach();
+        } catch (...) {
+            if (g_wakeFd >= 0)
+                ::close(g_wakeFd);
+            g_wakeFd = -1;
+        }
+    });
+}
+
+extern "C" void onFatalSignal(int signalNumber, siginfo_t*, void*)
 {
     const int savedErrno = errno;
     write();
     // The signal goes on to the handling it had before (the default dumps
-    // core). A fault comes again, with its own details, from the
-    // instruction that caused it once this handler returns; a signal sent
-    // (kill, abort) is sent again.
+    // core), however it was sent: by a fault, kill, tkill or the terminal
+    // (Ctrl+\ comes from the kernel, like a fault). Raised here it stays
+    // blocked until this handler returns; a fault's registers are back in
+    // place by then.
     for (size_t i = 0; i < std::size(Fatal); ++i) {
         if (Fatal[i] == signalNumber)
             ::sigaction(signalNumber, &g_previousFatal[i], nullptr);
     }
-    if (!info || info->si_code <= 0)
-        ::raise(signalNumber);
+    ::raise(signalNumber);
     errno = savedErrno;
 }
 
@@ -90,7 +155,21 @@ void onExit(int status, void*)
     endWithin(ExitBoundMs, status);
 }
 
+int displayConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    return display ? ConnectionNumber(display) : -1;
+}
+
 } // namespace
+
+long long monotonicMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
 
 void set(int fd, const char* bytes)
 {
@@ -99,20 +178,21 @@ void set(int fd, const char* bytes)
     if (fd < 0 || !bytes) {
         g_fd.store(-1);
         g_bytes.store(nullptr);
+        releaseguard::tell(-1, nullptr);
         return;
     }
+    // Told first: from the moment the bytes are owed, a death of any kind
+    // writes them.
+    releaseguard::tell(fd, bytes);
     g_bytes.store(bytes);
     g_fd.store(fd);
+    g_written.store(false);
 }
 
 // Only calls that are safe in a signal handler: write, poll, ioctl,
 // nanosleep, clock_gettime.
-void write()
+void writeBounded(int fd, const char* bytes)
 {
-    const int fd = g_fd.load();
-    const char* bytes = g_bytes.load();
-    if (fd < 0 || !bytes || g_written.exchange(true))
-        return;
     size_t left = 0;
     while (bytes[left] != '\0')
         ++left;
@@ -140,14 +220,28 @@ void write()
         napMs(2);
 }
 
+void write()
+{
+    if (g_writing.exchange(true))
+        return;
+    const int fd = g_fd.load();
+    const char* bytes = g_bytes.load();
+    if (fd >= 0 && bytes && !g_written.exchange(true))
+        writeBounded(fd, bytes);
+    g_writing.store(false);
+}
+
 void coverEveryEnding()
 {
     static bool covered = false;
     if (covered)
         return;
     covered = true;
+    releaseguard::start();
     // A stack of its own for the handler, so that a stack overflow (deeply
-    // nested message processing) still gets its release written.
+    // nested message processing) still gets its release written. Threads
+    // have none: an overflow there ends the process at once, and the
+    // guard writes the release.
     static char alternateStack[64 * 1024];
     stack_t stack{};
     stack.ss_sp = alternateStack;
@@ -167,20 +261,39 @@ void coverEveryEnding()
     g_previousTerminate = std::set_terminate(onTerminate);
     g_previousDisplayError = XSetIOErrorHandler(onDisplayLost);
     ::on_exit(onExit, nullptr);
+    // Qt's display plugin ends the process with exit() when the
+    // connection breaks, and exit() runs clean-up registered by anyone in
+    // an order nobody here decides: the connection's end is seen here.
+    g_displayFd.store(displayConnection());
+    startWatch();
+}
+
+void stopWatchingDisplay()
+{
+    g_displayFd.store(-1);
+    wakeWatch();
 }
 
 void endWithin(int ms, int code)
 {
-    if (g_endArmed.exchange(true))
+    int unarmed = 0;
+    if (ms <= 0 || !g_boundMs.compare_exchange_strong(unarmed, ms))
         return;
-    try {
-        std::thread([ms, code] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            ::_exit(code);
-        }).detach();
-    } catch (...) {
-        g_endArmed.store(false);
-    }
+    g_endCode.store(code);
+    if (!g_held.load())
+        g_endAt.store(monotonicMs() + ms);
+    startWatch();
+    wakeWatch();
+}
+
+void holdEnd(bool held)
+{
+    g_held.store(held);
+    const int bound = g_boundMs.load();
+    if (bound == 0)
+        return;
+    g_endAt.store(held ? 0 : monotonicMs() + bound);
+    wakeWatch();
 }
 
 } // namespace platform::finalrelease

@@ -354,16 +354,19 @@ void TForm1::disconnectionFailed()
     {
         ~Reset() { failing = false; }
     } reset;
+    // The program ends here, within its bound.
+    emit ending(1);
     Timer_disconnect->stop();
     Listen->stop();
     // The transmitter is never left keyed, whatever failed, and it is
     // released before anything that can wait on another program.
     guarded([&] {
         if (Comport2a && Comport2a->isOpen()) {
+            // The program ends here: the leading ";" ends a half command.
             if (releaseOwed(SpeedButton43))
-                Comport2a->writeCommand("TX0;");
+                Comport2a->writeCommand(";TX0;");
             if (releaseOwed(SpeedButton50))
-                Comport2a->writeCommand("MX0;");
+                Comport2a->writeCommand(";MX0;");
             Comport2a->close();
         }
     });
@@ -373,8 +376,8 @@ void TForm1::disconnectionFailed()
     guarded([&] { settingsSaved = writeSettings(); });
     guarded([&] {
         if (!settingsSaved)
-            dialogs::showError(SettingsStore::saveFailedMessage(), this);
-        dialogs::showError(QLatin1String(connection::DisconnectionErrorMessage), this);
+            tellOnClose(SettingsStore::saveFailedMessage());
+        tellOnClose(QLatin1String(connection::DisconnectionErrorMessage));
     });
     if (connection::g_exit) {
         connection::g_exit(1);
@@ -382,7 +385,6 @@ void TForm1::disconnectionFailed()
     }
     // Waits in progress return at once, and the event loop ends the program.
     setDelaysAborted(true);
-    emit ending(1);
     QCoreApplication::exit(1);
 }
 

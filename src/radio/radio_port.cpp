@@ -161,8 +161,10 @@ bool RadioPort::writeCommand(const QByteArray& bytes)
     // together when it is likely complete rather than piece by piece.
     m_lastAnswer = m_sinceCommand;
     m_sinceCommand = 0;
-    if (written)
+    if (written) {
         gatherNextArrival(answerGatherMs());
+        emit commandWritten(bytes);
+    }
     return written;
 }
 

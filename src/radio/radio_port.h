@@ -75,6 +75,10 @@ signals:
     void dataReceived();
     // The device went away under an open port (cable pulled); the port is closed.
     void lost();
+    // A command has gone to the device, told from inside writeCommand: the
+    // moment a pause between two commands was made can be seen here, where
+    // the radio's side of the line sees it only when it gets to reading.
+    void commandWritten(const QByteArray& bytes);
 
 private:
     void onError(int error);

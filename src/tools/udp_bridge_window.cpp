@@ -133,18 +133,27 @@ void TForm8::SpeedButton7Click()
 
 void TForm8::LUDPComponent1Receive()
 {
-    QPointer<TForm8> self(this);
-    // A frequency write waits, and further datagrams are answered inside
-    // that wait; the bridge may be stopped meanwhile as well.
-    while (self && LUDPComponent1->state() == QAbstractSocket::BoundState
-           && LUDPComponent1->hasPendingDatagrams()) {
+    // Each datagram is answered from an event of its own, so that this
+    // returns at once: a press that waits (Split's pause before a keying, a
+    // frequency write) then still hears the datagrams that come meanwhile,
+    // as it hears clicks, and a release called for in the pause calls the
+    // keying off. A socket does not report new datagrams again while the
+    // handler of the last report is still running.
+    while (LUDPComponent1->state() == QAbstractSocket::BoundState && LUDPComponent1->hasPendingDatagrams()) {
         // One byte over the longest command is enough to know it is too long.
         const QNetworkDatagram datagram = LUDPComponent1->receiveDatagram(udpbridge::MaxDatagramBytes + 1);
         if (!datagram.isValid())
             break;
         if (!datagram.senderAddress().isLoopback())
             continue;
-        answerDatagram(datagram);
+        QMetaObject::invokeMethod(
+            this,
+            [this, datagram] {
+                // Not once the bridge has been stopped meanwhile.
+                if (LUDPComponent1->state() == QAbstractSocket::BoundState)
+                    guarded([&] { answerDatagram(datagram); });
+            },
+            Qt::QueuedConnection);
     }
 }
 

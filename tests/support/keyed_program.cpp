@@ -3,13 +3,19 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHostInfo>
+#include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/dialogs.h"
@@ -17,12 +23,25 @@
 #include "app/program.h"
 #include "audio/monitor.h"
 #include "platform/audio_lib.h"
+#include "platform/release_guard.h"
+#include "radio/radio_port.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
 namespace keyedprogram {
 
 namespace {
+
+// Recurses until the thread's stack runs out.
+int deeper(volatile int* depth)
+{
+    volatile char frame[1024];
+    frame[0] = char(*depth);
+    *depth = *depth + 1;
+    if (*depth < 0)
+        return 0;
+    return deeper(depth) + frame[0];
+}
 
 void say(const QByteArray& line)
 {
@@ -39,8 +58,10 @@ int run(const Options& options)
     }
     dialogs::Recorder recorder;
     recorder.onShown = [](const QString& text) { say("message: " + text.toUtf8()); };
-    dialogs::installRecorder(&recorder);
+    if (!options.boxes)
+        dialogs::installRecorder(&recorder);
     bool audioShown = false;
+    bool modalShown = false;
     QTimer step;
     step.setInterval(20);
     int phase = 0;
@@ -70,6 +91,9 @@ int run(const Options& options)
         } else if (phase == 3 && audioShown && !Form1->SpeedButton38->isOn()) {
             audioShown = false;
             say("audio off");
+        } else if (phase == 3 && !modalShown && QApplication::activeModalWidget()) {
+            modalShown = true;
+            say("modal");
         }
     });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -84,6 +108,24 @@ int run(const Options& options)
             return;
         if (std::strncmp(line, "close", 5) == 0) {
             Form1->close();
+        } else if (std::strncmp(line, "ptt", 3) == 0) {
+            QTest::mouseClick(Form1->SpeedButton43, Qt::LeftButton);
+            say("ptt");
+        } else if (std::strncmp(line, "guard", 5) == 0) {
+            say("guard " + QByteArray::number(platform::releaseguard::pid()));
+        } else if (std::strncmp(line, "half", 4) == 0) {
+            Form1->Listen->stop();
+            const int fd = int(Form1->Comport2a->serial()->handle());
+            if (::write(fd, "FA0140", 6) == 6)
+                say("half");
+        } else if (std::strncmp(line, "lookup", 6) == 0) {
+            QHostInfo::lookupHost(QStringLiteral("update.corvane.invalid"), [](const QHostInfo&) {});
+            say("lookup");
+        } else if (std::strncmp(line, "overflow", 8) == 0) {
+            std::thread([] {
+                volatile int depth = 1;
+                deeper(&depth);
+            }).detach();
         } else if (std::strncmp(line, "audio", 5) == 0) {
             QElapsedTimer clock;
             clock.start();
@@ -107,6 +149,8 @@ std::optional<int> runIfAsked(int argc, char* argv[])
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "audio") == 0)
             options.audio = true;
+        else if (std::strcmp(argv[i], "boxes") == 0)
+            options.boxes = true;
         else if (std::strncmp(argv[i], "portaudio=", 10) == 0)
             options.portAudio = QString::fromLocal8Bit(argv[i] + 10);
     }
@@ -120,17 +164,44 @@ bool start(QProcess& program, const Options& options, const QProcessEnvironment&
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.setReadChannel(QProcess::StandardOutput);
     // A crash a test causes on purpose leaves no core file behind.
-    program.setChildProcessModifier([] {
+    const QByteArray terminal = options.terminal;
+    program.setChildProcessModifier([terminal] {
         const rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
+        if (!terminal.isEmpty()) {
+            ::setsid();
+            const int fd = ::open(terminal.constData(), O_RDWR);
+            if (fd >= 0) {
+                ::ioctl(fd, TIOCSCTTY, 0);
+                ::close(fd);
+            }
+        }
     });
     QStringList arguments = {QStringLiteral("--keyed-program"), options.mox ? QStringLiteral("mox") : QStringLiteral("cat")};
     if (options.audio)
         arguments << QStringLiteral("audio");
+    if (options.boxes)
+        arguments << QStringLiteral("boxes");
     if (!options.portAudio.isEmpty())
         arguments << QStringLiteral("portaudio=") + options.portAudio;
     program.start(QCoreApplication::applicationFilePath(), arguments);
     return program.waitForStarted(10000) && nextLine(program, 60000) == "keyed";
+}
+
+bool ended(QProcess& program, int timeoutMs)
+{
+    return program.state() == QProcess::NotRunning || program.waitForFinished(timeoutMs);
+}
+
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) state ...": the state follows the name's last ")".
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end < 0 || text.mid(end + 2, 1) == "Z";
 }
 
 QByteArray nextLine(QProcess& program, int timeoutMs)

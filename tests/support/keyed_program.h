@@ -8,9 +8,17 @@
 // Then, a line on its standard input:
 //   "close"  closes the main window as its close button would;
 //   "audio"  clicks the Audio button and says "clicked <ms>", the time the
-//            click took.
+//            click took;
+//   "ptt"    clicks the CAT PTT button and says "ptt";
+//   "guard"  says "guard <pid>", the release guard's process id;
+//   "half"   stops the poll and puts half a command ("FA0140") on the line
+//            past the program, as line noise or another writer would, then
+//            says "half";
+//   "lookup" starts a host-name lookup and says "lookup";
+//   "overflow" overflows the stack of a new thread.
 // And on its standard output: "message: <text>" for each message box (none
-// is shown), "audio off" when Audio goes off.
+// is shown, unless the options ask for real ones), "modal" when a modal
+// window is first up (with real boxes), "audio off" when Audio goes off.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,6 +33,11 @@ struct Options
     bool audio = false;
     // The PortAudio library the program loads, when not the real one.
     QString portAudio = {};
+    // Message boxes shown for real, waiting for someone to answer them.
+    bool boxes = false;
+    // A terminal (a pseudo-terminal's path) to run in as its controlling
+    // terminal, as when started from a shell.
+    QByteArray terminal = {};
 };
 
 // In the test's main(), before anything else: runs the keyed program when
@@ -35,6 +48,13 @@ std::optional<int> runIfAsked(int argc, char* argv[]);
 // (bounded) until it says "keyed". The process dumps no core.
 bool start(QProcess& program, const Options& options,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// The process has ended, or ends within `timeoutMs` (unlike
+// QProcess::waitForFinished, an end already seen counts).
+bool ended(QProcess& program, int timeoutMs);
+
+// Gone, or left only as an entry for its parent to collect.
+bool processGone(qint64 pid);
 
 // The next line a process says on its read channel, trimmed, or an empty one
 // when it ends first or says nothing for `timeoutMs`.
