@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(radiosim::FaultRule)
+
 class TestC4fmWindow : public QObject
 {
     Q_OBJECT
@@ -145,19 +147,29 @@ private slots:
     }
 
     // Without the reply to its own read a press writes nothing, whatever an
-    // earlier refresh left behind.
+    // earlier refresh left behind, and says so; the refresh goes on.
+    void noReplyNoWrite_data()
+    {
+        using A = radiosim::FaultRule::Action;
+        QTest::addColumn<radiosim::FaultRule>("rule");
+        QTest::newRow("missing") << radiosim::FaultRule{"SPR", 1, A::Drop, 0, 1};
+        QTest::newRow("2 s late") << radiosim::FaultRule{"SPR", 1, A::Delay, 2000, 1};
+    }
     void noReplyNoWrite()
     {
+        QFETCH(radiosim::FaultRule, rule);
         QVERIFY(startInC4fm(0x45));
         whileOpen([&] {
             QVERIFY(showsRadio(false, true, false));
             QVERIFY(radiomem::isMemoryReadReply(Form1->SprReply));
-            fx->radio.addFaultRule({"SPR", 1, radiosim::FaultRule::Action::Drop, 0, 0});
+            fx->radio.addFaultRule(rule);
             const int from = logged();
-            Form11->SpeedButton28->click();
-            QTest::qWait(300);
-            QCOMPARE(memoryWrites(from), QList<QByteArray>());
+            QTest::mouseClick(Form11->SpeedButton28, Qt::LeftButton);
+            QCOMPARE(fx->recorder.shown, QStringList{TForm11::SettingsNotRead});
             QVERIFY(Form11->Timer1->isActive());
+            QCOMPARE(Form1->C4fmWindowOpen, 1);
+            QVERIFY(showsRadio(false, true, false));
+            QCOMPARE(memoryWrites(from), QList<QByteArray>());
         });
     }
 
