@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QTimer>
 
-Q_DECLARE_METATYPE(radiosim::FaultRule)
-
 class TestC4fmWindow : public QObject
 {
     Q_OBJECT
@@ -147,29 +145,35 @@ private slots:
     }
 
     // Without the reply to its own read a press writes nothing, whatever an
-    // earlier refresh left behind, and says so; the refresh goes on.
+    // earlier refresh left behind, and says so; the refresh goes on. The
+    // faults strike every answer: a rule for the next read could strike a
+    // refresh's read still on its way instead of the press's.
     void noReplyNoWrite_data()
     {
-        using A = radiosim::FaultRule::Action;
-        QTest::addColumn<radiosim::FaultRule>("rule");
-        QTest::newRow("missing") << radiosim::FaultRule{"SPR", 1, A::Drop, 0, 1};
-        QTest::newRow("2 s late") << radiosim::FaultRule{"SPR", 1, A::Delay, 2000, 1};
+        QTest::addColumn<int>("lateMs"); // 0: every answer lost
+        QTest::newRow("missing") << 0;
+        QTest::newRow("2 s late") << 2000;
     }
     void noReplyNoWrite()
     {
-        QFETCH(radiosim::FaultRule, rule);
+        QFETCH(int, lateMs);
         QVERIFY(startInC4fm(0x45));
         whileOpen([&] {
             QVERIFY(showsRadio(false, true, false));
             QVERIFY(radiomem::isMemoryReadReply(Form1->SprReply));
-            fx->radio.addFaultRule(rule);
+            if (lateMs > 0)
+                fx->radio.setAnswerDelayMs(lateMs);
+            else
+                fx->radio.setDropAnswers(true);
             const int from = logged();
             QTest::mouseClick(Form11->SpeedButton28, Qt::LeftButton);
+            fx->radio.setAnswerDelayMs(0);
+            fx->radio.setDropAnswers(false);
             QCOMPARE(fx->recorder.shown, QStringList{TForm11::SettingsNotRead});
+            QCOMPARE(memoryWrites(from), QList<QByteArray>());
             QVERIFY(Form11->Timer1->isActive());
             QCOMPARE(Form1->C4fmWindowOpen, 1);
             QVERIFY(showsRadio(false, true, false));
-            QCOMPARE(memoryWrites(from), QList<QByteArray>());
         });
     }
 

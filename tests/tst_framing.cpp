@@ -231,6 +231,11 @@ private slots:
         QTest::newRow("memory, 8 of 9 bytes") << call << odd.chopped(1) << int(S::Arriving) << QByteArray();
         QTest::newRow("memory, no end") << call << odd.chopped(1) + 'x' << int(S::Garbled) << QByteArray();
         QTest::newRow("memory after text") << call << QByteArray("FA014074000;") + odd << int(S::Answered) << odd;
+        const QByteArray write = radiomem::memoryWriteRequest(0x013E, 'D', 'L');
+        QTest::newRow("acknowledgement after a late reply") << write << other + "A;" << int(S::Answered)
+                                                            << QByteArray("A;");
+        QTest::newRow("no acknowledgement") << write << QByteArray("AG0040;") << int(S::Arriving) << QByteArray();
+        QTest::newRow("write refused") << write << QByteArray("?;") << int(S::Refused) << QByteArray("?;");
     }
     void answersMatchTheirQuery()
     {

@@ -161,6 +161,7 @@ private slots:
         fx->radio.withState([](radiosim::RadioState& s) { s.memoryImage.replace(0x013E, 10, "DL1ABC/P12"); });
         QVERIFY(startConnected());
         fx->radio.addFaultRule(rule);
+        bool typed = false;
         whileOpen([&] {
             if (Form6->Edit1->text() == QLatin1String("DL1ABC/P12")) {
                 QVERIFY(mayBeRead);
@@ -173,14 +174,17 @@ private slots:
             QTest::mouseClick(Form6->SpeedButton3, Qt::LeftButton);
             QVERIFY(windowCommands(from).isEmpty());
             QCOMPARE(fx->recorder.shown.last(), QLatin1String(TForm6::NoCallSignToSave));
-            // What the user types is the user's to save.
+            // What the user types is the user's to save (once no late reply
+            // is due any more: the simulated radio's answers keep their order).
+            if (rule.action != radiosim::FaultRule::Action::Drop)
+                return;
             QTest::keyClicks(Form6->Edit1, QStringLiteral("dl2xy"));
             QTest::mouseClick(Form6->SpeedButton3, Qt::LeftButton);
             QCOMPARE(windowCommands(from).size(), 5);
             QCOMPARE(fx->recorder.shown.size(), 2);
+            typed = true;
         });
-        QCOMPARE(fx->radio.state().memoryImage.mid(0x013E, 10),
-                 QByteArray(Form6->Edit1->text().isEmpty() ? "DL1ABC/P12" : "DL2XY     ").left(10));
+        QCOMPARE(fx->radio.state().memoryImage.mid(0x013E, 10), QByteArray(typed ? "DL2XY     " : "DL1ABC/P12"));
     }
 
     void dateAndTime()

@@ -145,7 +145,10 @@ QueryAnswer findAnswer(const QByteArray& query, const QByteArray& received)
 {
     constexpr qsizetype MemoryReplySize = 9;
     const bool memoryRead = query.startsWith("SPR");
-    const QByteArray head = memoryRead ? query.left(5) : (query.endsWith(';') ? query.chopped(1) : query);
+    QByteArray head = memoryRead ? query.left(5) : (query.endsWith(';') ? query.chopped(1) : query);
+    // A memory write is answered by its acknowledgement alone.
+    if (query.startsWith("SPW"))
+        head = QByteArrayLiteral("A;");
     const QByteArrayView all(received);
     qsizetype p = 0;
     while (p < all.size()) {

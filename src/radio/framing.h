@@ -63,7 +63,8 @@ void boundBuffer(QByteArray& buffer);
 // was written. Only a whole frame that begins with the query's own head
 // counts: its letters and the item or memory address it names ("EX119"
 // for "EX119;", "MG" for "MG;", "SPR" and the two address bytes for a
-// memory read). A frame is a memory read's 9-byte reply or text up to ";".
+// memory read; a memory write's is its acknowledgement "A;"). A frame is a
+// memory read's 9-byte reply or text up to ";".
 // Frames before it, such as a late answer to an earlier query, are passed
 // over; a refusal "?;" ends the search.
 struct QueryAnswer

@@ -94,13 +94,9 @@ void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
         throw RadioMemoryError(DataNotSingle);
     if (dataNext.size() != 1)
         throw RadioMemoryError(DataNextNotSingle);
-    if (port) {
-        // A late reply to an earlier read is no acknowledgement of this write.
-        if (port->isOpen())
-            port->readAllBuffered();
-        port->writeCommand(memoryWriteRequest(quint16(address), quint8(data.at(0)), quint8(dataNext.at(0))));
-    }
-    checkWriteAck(AwaitAnswer(port, 50, pumpIntervalMs, queryAnswerArriving));
+    // A late reply to an earlier read is no acknowledgement of this write.
+    checkWriteAck(AskRadio(port, memoryWriteRequest(quint16(address), quint8(data.at(0)), quint8(dataNext.at(0))),
+                           50, pumpIntervalMs));
 }
 
 void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs)

@@ -78,9 +78,8 @@ QByteArray ReadRadioMemoryReply(RadioPort* port, int waitMs, int pumpIntervalMs,
 QByteArray ReadRadioMemory(RadioPort* port, quint16 address, int waitMs, int pumpIntervalMs,
                            const std::function<bool()>& goesOn = {});
 
-// Writes two bytes at address and requires the radio's "A;", waited for at
-// least 50 ms and read on while it has not ended; what was left in the port
-// before the write is dropped first.
+// Writes two bytes at address and requires the radio's "A;", asked for as
+// AskRadio asks a query and waited for at least 50 ms.
 // data and dataNext must be one byte each. Every failure is thrown as
 // radiomem::RadioMemoryError; the caller decides what the user sees.
 // pumpIntervalMs is the calling window's message-pumping interval.
