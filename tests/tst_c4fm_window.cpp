@@ -145,19 +145,35 @@ private slots:
     }
 
     // Without the reply to its own read a press writes nothing, whatever an
-    // earlier refresh left behind.
+    // earlier refresh left behind, and says so; the refresh goes on. The
+    // faults strike every answer: a rule for the next read could strike a
+    // refresh's read still on its way instead of the press's.
+    void noReplyNoWrite_data()
+    {
+        QTest::addColumn<int>("lateMs"); // 0: every answer lost
+        QTest::newRow("missing") << 0;
+        QTest::newRow("2 s late") << 2000;
+    }
     void noReplyNoWrite()
     {
+        QFETCH(int, lateMs);
         QVERIFY(startInC4fm(0x45));
         whileOpen([&] {
             QVERIFY(showsRadio(false, true, false));
             QVERIFY(radiomem::isMemoryReadReply(Form1->SprReply));
-            fx->radio.addFaultRule({"SPR", 1, radiosim::FaultRule::Action::Drop, 0, 0});
+            if (lateMs > 0)
+                fx->radio.setAnswerDelayMs(lateMs);
+            else
+                fx->radio.setDropAnswers(true);
             const int from = logged();
-            Form11->SpeedButton28->click();
-            QTest::qWait(300);
+            QTest::mouseClick(Form11->SpeedButton28, Qt::LeftButton);
+            fx->radio.setAnswerDelayMs(0);
+            fx->radio.setDropAnswers(false);
+            QCOMPARE(fx->recorder.shown, QStringList{TForm11::SettingsNotRead});
             QCOMPARE(memoryWrites(from), QList<QByteArray>());
             QVERIFY(Form11->Timer1->isActive());
+            QCOMPARE(Form1->C4fmWindowOpen, 1);
+            QVERIFY(showsRadio(false, true, false));
         });
     }
 

@@ -78,23 +78,30 @@ private slots:
     {
         QTest::addColumn<int>("connection");
         QTest::addColumn<bool>("answers");
+        QTest::addColumn<int>("lateMs"); // the memory read's reply
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("type");
-        QTest::newRow("USB") << int(radiosim::Connection::Usb) << true << "USB" << "USB";
-        QTest::newRow("RS-232") << int(radiosim::Connection::Rs232) << true << "RS232" << "RS232";
-        QTest::newRow("silent") << int(radiosim::Connection::Usb) << false << " invalid port" << "Invalid port";
+        QTest::newRow("USB") << int(radiosim::Connection::Usb) << true << 0 << "USB" << "USB";
+        QTest::newRow("RS-232") << int(radiosim::Connection::Rs232) << true << 0 << "RS232" << "RS232";
+        QTest::newRow("silent") << int(radiosim::Connection::Usb) << false << 0 << " invalid port" << "Invalid port";
+        // The reply comes after the next query: it answers neither.
+        QTest::newRow("USB, reply 2 s late") << int(radiosim::Connection::Usb) << true << 2000 << " invalid port"
+                                             << "Invalid port";
     }
 
     void connectionType()
     {
         QFETCH(int, connection);
         QFETCH(bool, answers);
+        QFETCH(int, lateMs);
         QFETCH(QString, label);
         QFETCH(QString, type);
         QVERIFY(startConnectedAndTested());
         fx->radio.setConnection(radiosim::Connection(connection));
         if (!answers)
             fx->radio.setDropAnswers(true);
+        if (lateMs > 0)
+            fx->radio.addFaultRule({"SPR", 1, radiosim::FaultRule::Action::Delay, lateMs, 1});
         Form1->ConnectionType.clear();
         Form8->Timer_test_RS->start();
         QTRY_COMPARE_WITH_TIMEOUT(Form1->ConnectionType, type, 5000);

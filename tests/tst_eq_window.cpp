@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <functional>
 
 Q_DECLARE_METATYPE(radiosim::FaultRule)
@@ -379,37 +381,55 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
     }
 
-    // Answers that come late, whole or in parts, are waited for: the values
-    // show and the close writes both levels back. A value whose answer never
-    // comes keeps its default and is not written at the close.
+    // Answers that come late within the read-on, whole or in parts, are
+    // waited for: the values show and the close writes both levels back. A
+    // microphone gain whose answer comes later or never is not shown (no
+    // default in its place), is named in a message, and is not written at
+    // the close; its late answer lands on no other value. 600 ms is just
+    // past the read-on: a busy machine may still take that answer in time.
     void lateAndMissingAnswers_data()
     {
         using A = radiosim::FaultRule::Action;
+        using radiosim::FaultRule;
         QTest::addColumn<int>("delayMs"); // every answer
-        QTest::addColumn<radiosim::FaultRule>("rule");
-        QTest::addColumn<bool>("micGainRead");
-        radiosim::FaultRule split{"MG", 1, A::Split, 250, 1};
+        QTest::addColumn<FaultRule>("rule");
+        QTest::addColumn<int>("micGainRead"); // 1 read, 0 not, -1 either
+        FaultRule split{"MG", 1, A::Split, 250, 1};
         split.splitAt = 3; // "MG0", then "42;"
-        QTest::newRow("every answer late") << 80 << radiosim::FaultRule{} << true;
-        QTest::newRow("microphone gain split") << 0 << split << true;
-        QTest::newRow("microphone gain missing") << 0 << radiosim::FaultRule{"MG", 1, A::Drop, 0, 1} << false;
+        FaultRule longSplit = split;
+        longSplit.delayMs = 2000;
+        QTest::newRow("every answer late") << 80 << FaultRule{} << 1;
+        QTest::newRow("microphone gain split") << 0 << split << 1;
+        QTest::newRow("microphone gain 600 ms late") << 0 << FaultRule{"MG", 1, A::Delay, 600, 1} << -1;
+        QTest::newRow("microphone gain split, rest 2 s late") << 0 << longSplit << 0;
+        QTest::newRow("microphone gain missing") << 0 << FaultRule{"MG", 1, A::Drop, 0, 1} << 0;
     }
     void lateAndMissingAnswers()
     {
         QFETCH(int, delayMs);
         QFETCH(radiosim::FaultRule, rule);
-        QFETCH(bool, micGainRead);
+        QFETCH(int, micGainRead);
         fx->presetRadio(0);
         QVERIFY(fx->startConnected());
         fx->radio.setAnswerDelayMs(delayMs);
         if (!rule.prefix.isEmpty())
             fx->radio.addFaultRule(rule);
         const int from = fx->logSize();
+        bool read = false;
         QVERIFY(runEqualizer([&] {
+            read = Form9->Edit4->text() == QLatin1String("42");
+            QVERIFY(micGainRead < 0 || read == (micGainRead == 1));
+            if (read) {
+                QVERIFY(fx->recorder.shown.isEmpty());
+            } else {
+                QCOMPARE(Form9->Edit4->text(), QString());
+                QCOMPARE(fx->recorder.shown.size(), 1);
+                QVERIFY2(fx->recorder.shown[0].startsWith(QLatin1String("Could not read from the radio: MIC Gain")),
+                         qPrintable(fx->recorder.shown[0]));
+            }
             QCOMPARE(Form9->Levels[0]->value(), -5);
             QCOMPARE(Form9->Bands[1]->value(), 5);
             QVERIFY(!Form9->OnOff[2]->isOn());
-            QCOMPARE(Form9->Edit4->text(), micGainRead ? QStringLiteral("42") : QStringLiteral("60"));
             QCOMPARE(Form9->Edit3->text(), QStringLiteral("77"));
             QCOMPARE(Form9->Label73->text(), QStringLiteral("Bandwidth: 100-2900Hz"));
             // A level changed here goes back with the other at the close.
@@ -418,7 +438,10 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QTRY_VERIFY_WITH_TIMEOUT(pollRuns(), 3000);
         const QList<QByteArray> log = fx->commandsFrom(from);
-        QCOMPARE(log.contains("MG042;"), micGainRead);
+        QCOMPARE(log.contains("MG042;"), read);
+        QVERIFY(!std::any_of(log.begin(), log.end(), [&](const QByteArray& c) {
+            return c.startsWith("MG") && c != "MG;" && c != "MG042;";
+        }));
         QVERIFY(log.contains("PL055;"));
         QCOMPARE(fx->radio.state().processorLevel, 55);
         QCOMPARE(fx->radio.state().micGain, 42);

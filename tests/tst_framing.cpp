@@ -4,6 +4,7 @@
 #include "radio/delay.h"
 #include "radio/framing.h"
 #include "radio/query_order.h"
+#include "radio/radio_memory.h"
 
 #include <QTest>
 #include <QTimer>
@@ -192,6 +193,59 @@ private slots:
         order.sent(1000 + polling::QueryOrder::LifetimeMs); // 5
         QCOMPARE(order.answered(1001 + polling::QueryOrder::LifetimeMs), quint64(5));
         QCOMPARE(order.lastSent(), quint64(5));
+    }
+
+    // Only a whole frame that starts with the query's head answers it; what
+    // came before it (a late answer to an earlier query) is passed over.
+    void answersMatchTheirQuery_data()
+    {
+        using S = QueryAnswer::State;
+        const QByteArray call = radiomem::memoryReadRequest(0x013E);
+        // The reply to 0x013E with ";" and "?" among its bytes.
+        QByteArray odd("SPR\x01\x3E;?", 7);
+        odd += char(radiomem::MemoryChecksum(odd));
+        odd += ';';
+        QByteArray other("SPR\x01\x40" "AB", 7);
+        other += char(radiomem::MemoryChecksum(other));
+        other += ';';
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("prompt") << QByteArray("MG;") << QByteArray("MG042;") << int(S::Answered) << QByteArray("MG042;");
+        QTest::newRow("after a late one") << QByteArray("PL;") << QByteArray("MG042;PL077;") << int(S::Answered)
+                                          << QByteArray("PL077;");
+        QTest::newRow("only a late one") << QByteArray("PR1;") << QByteArray("PR01;") << int(S::Arriving)
+                                         << QByteArray();
+        QTest::newRow("item of another") << QByteArray("EX119;") << QByteArray("EX120-05;") << int(S::Arriving)
+                                         << QByteArray();
+        QTest::newRow("item") << QByteArray("EX119;") << QByteArray("EX120-05;EX11903;") << int(S::Answered)
+                              << QByteArray("EX11903;");
+        QTest::newRow("half") << QByteArray("MG;") << QByteArray("MG04") << int(S::Arriving) << QByteArray();
+        QTest::newRow("refused") << QByteArray("MG;") << QByteArray("EX120-05;?;") << int(S::Refused)
+                                 << QByteArray("?;");
+        QTest::newRow("memory after another address")
+            << call << other + odd << int(S::Answered) << odd;
+        QTest::newRow("memory, another address") << call << other << int(S::Arriving) << QByteArray();
+        // ";?;" inside the reply's bytes is no refusal.
+        QTest::newRow("memory, 8 of 9 bytes") << call << odd.chopped(1) << int(S::Arriving) << QByteArray();
+        QTest::newRow("memory, no end") << call << odd.chopped(1) + 'x' << int(S::Garbled) << QByteArray();
+        QTest::newRow("memory after text") << call << QByteArray("FA014074000;") + odd << int(S::Answered) << odd;
+        const QByteArray write = radiomem::memoryWriteRequest(0x013E, 'D', 'L');
+        QTest::newRow("acknowledgement after a late reply") << write << other + "A;" << int(S::Answered)
+                                                            << QByteArray("A;");
+        QTest::newRow("no acknowledgement") << write << QByteArray("AG0040;") << int(S::Arriving) << QByteArray();
+        QTest::newRow("write refused") << write << QByteArray("?;") << int(S::Refused) << QByteArray("?;");
+    }
+    void answersMatchTheirQuery()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, received);
+        QFETCH(int, state);
+        QFETCH(QByteArray, answer);
+        const QueryAnswer found = findAnswer(query, received);
+        QCOMPARE(int(found.state), state);
+        QCOMPARE(found.answer, answer);
     }
 
     void delayPumpsAtItsInterval_data()

@@ -221,6 +221,37 @@ private slots:
         QVERIFY(panelFollowsTheRadio(*fx));
     }
 
+    // An answer that comes too late for its read is no value: the item
+    // shows nothing (not what an earlier read found), the window names it,
+    // and the late answer lands on no other item.
+    void lateAnswers()
+    {
+        using A = radiosim::FaultRule::Action;
+        QVERIFY(fx->startConnected());
+        QVERIFY(run([&] {
+            QVERIFY(readAll());
+            const QString before152 = shown(152);
+            QVERIFY(!shown(153).isEmpty() && !before152.isEmpty());
+            fx->radio.addFaultRule({"EX153;", 1, A::Delay, 2000, 1});
+            QVERIFY(readAll());
+            QCOMPARE(shown(153), QString());
+            QCOMPARE(stored(153), QString());
+            QCOMPARE(shown(152), before152);
+            QCOMPARE(fx->recorder.shown, QStringList{"Could not read items 153."});
+
+            // The read after a write likewise.
+            fx->radio.addFaultRule({"EX001;", 1, A::Delay, 2000, 1});
+            select(1);
+            Form5->Edit1->setText(QStringLiteral("500"));
+            QTest::mouseClick(Form5->SpeedButton3, Qt::LeftButton);
+            QTRY_COMPARE(fx->recorder.shown.size(), 2);
+            QCOMPARE(fx->recorder.shown.last(), QStringLiteral("Could not read item 001."));
+            QCOMPARE(shown(1), QString());
+            QCOMPARE(fx->radio.state().menu.at(1), QByteArray("0500"));
+        }));
+        QVERIFY(!QTest::currentTestFailed());
+    }
+
     // Values read from one model are not shown, saved or written for another.
     void otherModelClearsTheGrid()
     {

@@ -130,27 +130,61 @@ private slots:
         QCOMPARE(Form1->RxParsingEnabled, 1);
     }
 
-    // A reply that comes late, whole or in two parts, still counts; one
-    // that never comes is left out.
+    // A reply that comes late within the read-on, whole or in two parts,
+    // counts. One that comes later or never leaves the whole call sign
+    // unread: never pairs from either side of the gap. The field stays
+    // empty, the window says so, and Save writes nothing until the user
+    // types one. 600 ms is just past the read-on: a busy machine may still
+    // take that reply in time, and then the whole call sign shows.
     void callSignFromLateReplies_data()
     {
         using A = radiosim::FaultRule::Action;
-        QTest::addColumn<radiosim::FaultRule>("rule"); // on the third pair's read
-        QTest::addColumn<QString>("callSign");
-        radiosim::FaultRule split{"SPR", 3, A::Split, 250, 1};
+        using radiosim::FaultRule;
+        QTest::addColumn<FaultRule>("rule");
+        QTest::addColumn<bool>("mayBeRead");
+        FaultRule split{"SPR", 3, A::Split, 250, 1};
         split.splitAt = 6; // "A" at once, "B" and the rest late
-        QTest::newRow("reply split") << split << "DL1AB";
-        QTest::newRow("reply late") << radiosim::FaultRule{"SPR", 3, A::Delay, 250, 1} << "DL1AB";
-        QTest::newRow("reply missing") << radiosim::FaultRule{"SPR", 3, A::Drop, 0, 1} << "DL1";
+        FaultRule longSplit = split;
+        longSplit.delayMs = 2000;
+        QTest::newRow("third split") << split << true;
+        QTest::newRow("third late") << FaultRule{"SPR", 3, A::Delay, 250, 1} << true;
+        QTest::newRow("third 600 ms late") << FaultRule{"SPR", 3, A::Delay, 600, 1} << true;
+        QTest::newRow("every one 600 ms late") << FaultRule{"SPR", 1, A::Delay, 600, 0} << true;
+        QTest::newRow("third split, rest 2 s late") << longSplit << false;
+        QTest::newRow("third 2 s late") << FaultRule{"SPR", 3, A::Delay, 2000, 1} << false;
+        QTest::newRow("third missing") << FaultRule{"SPR", 3, A::Drop, 0, 1} << false;
     }
     void callSignFromLateReplies()
     {
         QFETCH(radiosim::FaultRule, rule);
-        QFETCH(QString, callSign);
-        fx->radio.withState([](radiosim::RadioState& s) { s.memoryImage.replace(0x013E, 10, "DL1 AB    "); });
+        QFETCH(bool, mayBeRead);
+        fx->radio.withState([](radiosim::RadioState& s) { s.memoryImage.replace(0x013E, 10, "DL1ABC/P12"); });
         QVERIFY(startConnected());
         fx->radio.addFaultRule(rule);
-        whileOpen([&] { QCOMPARE(Form6->Edit1->text(), callSign); });
+        bool typed = false;
+        whileOpen([&] {
+            if (Form6->Edit1->text() == QLatin1String("DL1ABC/P12")) {
+                QVERIFY(mayBeRead);
+                QVERIFY(fx->recorder.shown.isEmpty());
+                return;
+            }
+            QCOMPARE(Form6->Edit1->text(), QString());
+            QCOMPARE(fx->recorder.shown, QStringList{TForm6::CallSignNotRead});
+            const int from = int(fx->radio.loggedCommands().size());
+            QTest::mouseClick(Form6->SpeedButton3, Qt::LeftButton);
+            QVERIFY(windowCommands(from).isEmpty());
+            QCOMPARE(fx->recorder.shown.last(), QLatin1String(TForm6::NoCallSignToSave));
+            // What the user types is the user's to save (once no late reply
+            // is due any more: the simulated radio's answers keep their order).
+            if (rule.action != radiosim::FaultRule::Action::Drop)
+                return;
+            QTest::keyClicks(Form6->Edit1, QStringLiteral("dl2xy"));
+            QTest::mouseClick(Form6->SpeedButton3, Qt::LeftButton);
+            QCOMPARE(windowCommands(from).size(), 5);
+            QCOMPARE(fx->recorder.shown.size(), 2);
+            typed = true;
+        });
+        QCOMPARE(fx->radio.state().memoryImage.mid(0x013E, 10), QByteArray(typed ? "DL2XY     " : "DL1ABC/P12"));
     }
 
     void dateAndTime()
@@ -242,24 +276,32 @@ private slots:
 
     void positionRead_data()
     {
-        QTest::addColumn<int>("refusedRead"); // 0: none; n: the n-th memory read is answered "?;"
+        using A = radiosim::FaultRule::Action;
+        using radiosim::FaultRule;
+        QTest::addColumn<FaultRule>("rule"); // on the n-th memory read of the six
         QTest::addColumn<int>("latDegrees");
         QTest::addColumn<QString>("lat");
         QTest::addColumn<QString>("lon");
-        QTest::newRow("whole") << 0 << 0x52 << "52°13'30\"N" << "119°19'59\"W";
-        QTest::newRow("flags refused") << 6 << 0x52 << "" << "";
-        QTest::newRow("minutes refused") << 4 << 0x52 << "" << "";
-        QTest::newRow("latitude over 90") << 0 << 0x95 << "" << "";
+        QTest::addColumn<bool>("told"); // the window says the position was not read
+        FaultRule split{"SPR", 6, A::Split, 2000, 1};
+        split.splitAt = 6;
+        QTest::newRow("whole") << FaultRule{} << 0x52 << "52°13'30\"N" << "119°19'59\"W" << false;
+        QTest::newRow("flags refused") << FaultRule{"SPR", 6, A::Refuse, 0, 1} << 0x52 << "" << "" << true;
+        QTest::newRow("minutes refused") << FaultRule{"SPR", 4, A::Refuse, 0, 1} << 0x52 << "" << "" << true;
+        QTest::newRow("minutes 2 s late") << FaultRule{"SPR", 4, A::Delay, 2000, 1} << 0x52 << "" << "" << true;
+        QTest::newRow("flags split, rest 2 s late") << split << 0x52 << "" << "" << true;
+        QTest::newRow("latitude over 90") << FaultRule{} << 0x95 << "" << "" << false;
     }
 
     // A whole read shows the position and brings the map there at zoom 16;
     // anything less leaves the position as it was and the fields empty.
     void positionRead()
     {
-        QFETCH(int, refusedRead);
+        QFETCH(radiosim::FaultRule, rule);
         QFETCH(int, latDegrees);
         QFETCH(QString, lat);
         QFETCH(QString, lon);
+        QFETCH(bool, told);
         fx->radio.withState([latDegrees](radiosim::RadioState& s) {
             s.memoryImage.replace(0x01AA, 10, QByteArray::fromHex("08001350000119199830"));
             s.memoryImage[0x01AB] = char(latDegrees);
@@ -268,17 +310,18 @@ private slots:
         whileOpen([&] {
             const position::StationPosition before = Form6->StationPosition;
             Form6->MapView1->setZoom(12);
-            if (refusedRead)
-                fx->radio.addFaultRule({"SPR", refusedRead, radiosim::FaultRule::Action::Refuse, 0, 1});
-            Form6->SpeedButton5->click();
+            if (!rule.prefix.isEmpty())
+                fx->radio.addFaultRule(rule);
+            QTest::mouseClick(Form6->SpeedButton5, Qt::LeftButton);
             QCOMPARE(Form6->Edit2->text(), lat);
             QCOMPARE(Form6->Edit3->text(), lon);
+            QCOMPARE(fx->recorder.shown, told ? QStringList{TForm6::PositionNotRead} : QStringList());
             if (lat.isEmpty()) {
                 QCOMPARE(Form6->StationPosition, before);
                 QCOMPARE(Form6->MapView1->zoom(), 12);
                 // Nothing to save until a position is shown again.
                 const int from = int(fx->radio.loggedCommands().size());
-                Form6->SpeedButton4->click();
+                QTest::mouseClick(Form6->SpeedButton4, Qt::LeftButton);
                 QVERIFY(windowCommands(from).isEmpty());
                 return;
             }

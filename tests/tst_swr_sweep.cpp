@@ -350,6 +350,30 @@ private slots:
         QVERIFY(fx->waitForCommand("EX141;", mark()) >= 0);
     }
 
+    // A meter reading that does not come in time is no reading: no curve
+    // is drawn through it, and the window names the point. The late
+    // answer is taken for no other point.
+    void meterAnswerLate()
+    {
+        QVERIFY(startConnected(false));
+        QVERIFY(openWindow());
+        fx->radio.addFaultRule({"RM6", 3, radiosim::FaultRule::Action::Delay, 2000, 1});
+        Form13->B_StartClick();
+        expectRestored();
+        QVERIFY(!fx->radio.state().catTx);
+        QCOMPARE(fx->recorder.shown.size(), 1);
+        QVERIFY2(fx->recorder.shown[0].startsWith(QLatin1String("Could not read the SWR at 1.853")),
+                 qPrintable(fx->recorder.shown[0]));
+        QVERIFY(fx->recorder.shown[0].endsWith(QLatin1String(" MHz.")));
+        QVERIFY(!fx->recorder.shown[0].contains(QLatin1String("1.895")));
+        const QImage& chart = Form13->chart();
+        const QColor curve = swr::curveColour(false);
+        const int y = swr::plotY(1.5, chart.height());
+        for (int x = 0; x < chart.width(); ++x)
+            QVERIFY2(chart.pixelColor(x, y) != curve, qPrintable(QString::number(x)));
+        Form13->close();
+    }
+
     void rangeRefusedWritesNothing()
     {
         QVERIFY(startConnected(true));

@@ -384,8 +384,9 @@ void TForm8::Timer_test_RSTimer()
     if (!connected())
         return;
     RadioPort* port = Form1->Comport2a;
-    SendRadioMemoryRead(port, radiomem::ChannelBlockAddress);
-    const QByteArray answer = ReadRadioMemoryReply(port, 50, ToolPumpMs, connected);
+    // Only this read's own reply or refusal tells the port: a late answer
+    // to something else says nothing about it.
+    const QByteArray answer = ReadRadioMemory(port, radiomem::ChannelBlockAddress, 50, ToolPumpMs, connected);
     if (!connected())
         return;
     const QString type = conntype::fromMemoryReadAnswer(answer);
@@ -397,7 +398,7 @@ void TForm8::Timer_test_RSTimer()
         Form1->ConnectionType = type;
     }
 
-    const QByteArray ps = lease.exchange("PS;", 50, queryAnswerArriving, connected);
+    const QByteArray ps = lease.ask("PS;", 50, connected);
     if (!connected())
         return;
     if (conntype::isPowerOffAnswer(ps)) {

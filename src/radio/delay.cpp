@@ -1,5 +1,6 @@
 #include "radio/delay.h"
 
+#include "radio/framing.h"
 #include "radio/radio_port.h"
 
 #include <QCoreApplication>
@@ -57,10 +58,10 @@ QByteArray AwaitAnswer(RadioPort* port, int leastMs, int pumpIntervalMs, const A
     QByteArray received;
     bool read = false;
     const bool uncut = waitWithMessages(leastMs + AnswerReadOnMs, pumpIntervalMs, [&](qint64 elapsed) {
-        if (elapsed < leastMs)
-            return false;
         if (!p || !p->isOpen() || (goesOn && !goesOn()))
             return true;
+        if (elapsed < leastMs)
+            return false;
         received += p->readAllBuffered();
         read = true;
         return !arriving(received);
@@ -70,6 +71,30 @@ QByteArray AwaitAnswer(RadioPort* port, int leastMs, int pumpIntervalMs, const A
     if (!uncut && !read && p && p->isOpen())
         received = p->readAllBuffered();
     return received;
+}
+
+QByteArray AskRadio(RadioPort* port, const QByteArray& query, int leastMs, int pumpIntervalMs,
+                    const std::function<bool()>& goesOn)
+{
+    if (!port || !port->isOpen())
+        return {};
+    port->readAllBuffered();
+    if (!port->writeCommand(query))
+        return {};
+    const auto arriving = [&query](const QByteArray& received) {
+        return framing::findAnswer(query, received).state == framing::QueryAnswer::State::Arriving;
+    };
+    const framing::QueryAnswer found =
+        framing::findAnswer(query, AwaitAnswer(port, leastMs, pumpIntervalMs, arriving, goesOn));
+    switch (found.state) {
+    case framing::QueryAnswer::State::Answered:
+    case framing::QueryAnswer::State::Refused:
+        return found.answer;
+    case framing::QueryAnswer::State::Arriving:
+    case framing::QueryAnswer::State::Garbled:
+        break;
+    }
+    return {};
 }
 
 bool queryAnswerArriving(const QByteArray& received) { return !received.endsWith(';'); }

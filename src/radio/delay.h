@@ -40,6 +40,15 @@ inline constexpr int AnswerReadOnMs = 500;
 QByteArray AwaitAnswer(RadioPort* port, int leastMs, int pumpIntervalMs, const AnswerArriving& arriving,
                        const std::function<bool()>& goesOn = {});
 
+// Asks the radio one query and takes only its own answer (see
+// framing::findAnswer): what is left in the port from an earlier exchange
+// is dropped first, so that a late answer cannot pair with this query, then
+// the query is written and waited on as AwaitAnswer does, until its answer
+// or a refusal has come. Returns that answer alone, "?;" for a refusal, and
+// nothing when neither came: a failed read, never a value.
+QByteArray AskRadio(RadioPort* port, const QByteArray& query, int leastMs, int pumpIntervalMs,
+                    const std::function<bool()>& goesOn = {});
+
 // The radio's CAT answers end with ";". A query's answer is arriving until
 // that ";" has come; after a set command the radio says nothing (or "?;"),
 // so only an answer that has begun and not ended is waited for.

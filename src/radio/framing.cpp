@@ -141,4 +141,41 @@ bool cutMemoryReplyArrival(QByteArray& rxBuffer, QByteArray& sprReply, const QBy
     return cut;
 }
 
+QueryAnswer findAnswer(const QByteArray& query, const QByteArray& received)
+{
+    constexpr qsizetype MemoryReplySize = 9;
+    const bool memoryRead = query.startsWith("SPR");
+    QByteArray head = memoryRead ? query.left(5) : (query.endsWith(';') ? query.chopped(1) : query);
+    // A memory write is answered by its acknowledgement alone.
+    if (query.startsWith("SPW"))
+        head = QByteArrayLiteral("A;");
+    const QByteArrayView all(received);
+    qsizetype p = 0;
+    while (p < all.size()) {
+        const QByteArrayView rest = all.sliced(p);
+        if (rest.startsWith("?;"))
+            return {QueryAnswer::State::Refused, QByteArrayLiteral("?;")};
+        // A memory reply holds any bytes, ";" included: it is cut by length.
+        qsizetype size = 0;
+        if (rest.startsWith("SPR")) {
+            if (rest.size() < MemoryReplySize)
+                return {};
+            size = MemoryReplySize;
+        } else {
+            const qsizetype end = rest.indexOf(';');
+            if (end < 0)
+                return {};
+            size = end + 1;
+        }
+        const QByteArrayView frame = rest.first(size);
+        if (!head.isEmpty() && frame.startsWith(head)) {
+            if (memoryRead && (size != MemoryReplySize || frame.back() != ';'))
+                return {QueryAnswer::State::Garbled, {}};
+            return {QueryAnswer::State::Answered, frame.toByteArray()};
+        }
+        p += size;
+    }
+    return {};
+}
+
 } // namespace framing

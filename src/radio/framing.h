@@ -59,4 +59,25 @@ bool cutMemoryReplyArrival(QByteArray& rxBuffer, QByteArray& sprReply, const QBy
 // Applies the bound on unframed text.
 void boundBuffer(QByteArray& buffer);
 
+// The answer to one query, looked for in what has arrived since the query
+// was written. Only a whole frame that begins with the query's own head
+// counts: its letters and the item or memory address it names ("EX119"
+// for "EX119;", "MG" for "MG;", "SPR" and the two address bytes for a
+// memory read; a memory write's is its acknowledgement "A;"). A frame is a
+// memory read's 9-byte reply or text up to ";".
+// Frames before it, such as a late answer to an earlier query, are passed
+// over; a refusal "?;" ends the search.
+struct QueryAnswer
+{
+    enum class State {
+        Arriving, // nothing that ends the wait yet
+        Answered, // `answer` holds the frame
+        Refused,  // "?;"
+        Garbled,  // a frame with the right head but not the answer's form
+    };
+    State state = State::Arriving;
+    QByteArray answer;
+};
+QueryAnswer findAnswer(const QByteArray& query, const QByteArray& received);
+
 } // namespace framing

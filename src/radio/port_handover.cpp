@@ -93,6 +93,13 @@ QByteArray PortHandOver::exchange(const QByteArray& command, int waitMs, const A
     return TimedExchange(m_form->Comport2a, command, waitMs, m_options.pumpIntervalMs, arriving, goesOn);
 }
 
+QByteArray PortHandOver::ask(const QByteArray& query, int waitMs, const std::function<bool()>& goesOn)
+{
+    if (!m_held || m_formAlive.expired())
+        return {};
+    return AskRadio(m_form->Comport2a, query, waitMs, m_options.pumpIntervalMs, goesOn);
+}
+
 void PortHandOver::giveBack()
 {
     if (!m_held)

@@ -62,6 +62,9 @@ public:
     // One TimedExchange on the leased port.
     QByteArray exchange(const QByteArray& command, int waitMs, const AnswerArriving& arriving,
                         const std::function<bool()>& goesOn = {});
+    // One query on the leased port, answered only by its own answer (see
+    // AskRadio).
+    QByteArray ask(const QByteArray& query, int waitMs, const std::function<bool()>& goesOn = {});
 
     // Gives the port back now: RxParsingEnabled := 1 and the poll restarts,
     // unless the connection was closed meanwhile. Later calls do nothing.

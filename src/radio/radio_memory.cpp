@@ -79,6 +79,12 @@ QByteArray ReadRadioMemoryReply(RadioPort* port, int waitMs, int pumpIntervalMs,
     return AwaitAnswer(port, waitMs, pumpIntervalMs, isIncompleteReadReply, goesOn);
 }
 
+QByteArray ReadRadioMemory(RadioPort* port, quint16 address, int waitMs, int pumpIntervalMs,
+                           const std::function<bool()>& goesOn)
+{
+    return AskRadio(port, memoryReadRequest(address), waitMs, pumpIntervalMs, goesOn);
+}
+
 void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
                       const QByteArray& dataNext, int pumpIntervalMs)
 {
@@ -88,9 +94,9 @@ void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
         throw RadioMemoryError(DataNotSingle);
     if (dataNext.size() != 1)
         throw RadioMemoryError(DataNextNotSingle);
-    if (port)
-        port->writeCommand(memoryWriteRequest(quint16(address), quint8(data.at(0)), quint8(dataNext.at(0))));
-    checkWriteAck(AwaitAnswer(port, 50, pumpIntervalMs, queryAnswerArriving));
+    // A late reply to an earlier read is no acknowledgement of this write.
+    checkWriteAck(AskRadio(port, memoryWriteRequest(quint16(address), quint8(data.at(0)), quint8(dataNext.at(0))),
+                           50, pumpIntervalMs));
 }
 
 void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs)

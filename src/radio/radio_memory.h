@@ -73,8 +73,13 @@ void SendRadioMemoryRead(RadioPort* port, quint16 address);
 QByteArray ReadRadioMemoryReply(RadioPort* port, int waitMs, int pumpIntervalMs,
                                 const std::function<bool()>& goesOn = {});
 
-// Writes two bytes at address and requires the radio's "A;", waited for at
-// least 50 ms and read on while it has not ended.
+// Reads the two bytes at address as AskRadio asks a query: the whole reply
+// to this read, "?;" when the radio refused it, or nothing.
+QByteArray ReadRadioMemory(RadioPort* port, quint16 address, int waitMs, int pumpIntervalMs,
+                           const std::function<bool()>& goesOn = {});
+
+// Writes two bytes at address and requires the radio's "A;", asked for as
+// AskRadio asks a query and waited for at least 50 ms.
 // data and dataNext must be one byte each. Every failure is thrown as
 // radiomem::RadioMemoryError; the caller decides what the user sees.
 // pumpIntervalMs is the calling window's message-pumping interval.

@@ -1,5 +1,6 @@
 #include "tools/c4fm_window.h"
 
+#include "app/dialogs.h"
 #include "app/guarded.h"
 #include "app/main_window.h"
 #include "app/util.h"
@@ -10,7 +11,7 @@
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
-#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 TForm11* Form11 = nullptr;
@@ -107,30 +108,29 @@ void TForm11::press(c4fm::Button button, SpeedButton* shown)
     if (!seq.started() || !p)
         return;
     Timer1->stop();
+    // The receive handler leaves the port to this press's own read and
+    // acknowledgement; the refresh takes it again afterwards.
+    Form1->C4fmWindowOpen = 0;
+    const auto refreshAgain = qScopeGuard([&seq] {
+        if (seq.alive())
+            Form1->C4fmWindowOpen = 1;
+    });
     if (!seq.wait(200) || !(p = radioPort()))
         return;
-    p->readAllBuffered();
     // Only the reply to this read may be written back: an older one would
     // put a stale byte at $0152 (and an old state at $0151) into the radio.
-    Form1->SprReply.clear();
-    SendRadioMemoryRead(p, c4fm::DigitalModeFlagsAddress);
-    QElapsedTimer clock;
-    clock.start();
-    while (!radiomem::isMemoryReadReply(Form1->SprReply) && clock.elapsed() < ReplyWaitMs)
-        if (!seq.wait(40))
-            return;
-    if (!(p = radioPort()))
+    const QByteArray reply = seq.ask(radiomem::memoryReadRequest(c4fm::DigitalModeFlagsAddress), 50);
+    if (!seq.alive() || !(p = radioPort()))
         return;
-    const QByteArray reply = Form1->SprReply;
-    if (radiomem::isMemoryReadReply(reply)) {
-        if (const auto d0 = c4fm::pressedByte(button, shown->isOn(), radiomem::replyData0(reply))) {
-            // The receive handler may take the acknowledgement first: the
-            // next refresh shows whether the radio took the change.
-            guarded([&] {
-                WriteRadioMemory(p, c4fm::DigitalModeFlagsAddress, QByteArray(1, char(*d0)),
-                                 QByteArray(1, char(radiomem::replyData1(reply))), ToolPumpMs);
-            });
-        }
+    if (!radiomem::isMemoryReadReply(reply)) {
+        dialogs::showError(QLatin1String(SettingsNotRead), this);
+    } else if (const auto d0 = c4fm::pressedByte(button, shown->isOn(), radiomem::replyData0(reply))) {
+        // A refusal leaves the buttons as they are: the next refresh shows
+        // what the radio holds.
+        guarded([&] {
+            WriteRadioMemory(p, c4fm::DigitalModeFlagsAddress, QByteArray(1, char(*d0)),
+                             QByteArray(1, char(radiomem::replyData1(reply))), ToolPumpMs);
+        });
     }
     if (!seq.wait(50) || !(p = radioPort()))
         return;

@@ -2,9 +2,9 @@
 // TForm11, the "C4FM" window: DN or VW and AMS, two options of the C4FM digital
 // mode that only the radio's memory holds (one byte at $0151). While it shows,
 // it keeps the port and reads that byte every 150 ms; the receive handler cuts
-// the replies into SprReply (C4fmWindowOpen). A press reads the byte afresh and
-// writes it back with its own bit changed; the next refresh shows what the
-// radio took.
+// the replies into SprReply (C4fmWindowOpen). A press reads the byte afresh,
+// on its own, and writes it back with its own bit changed; the next refresh
+// shows what the radio took.
 
 #include "tools/c4fm_flags.h"
 #include "tools/port_tool_window.h"
@@ -19,8 +19,7 @@ class TForm11 : public PortToolWindow
 public:
     explicit TForm11(QWidget* parent = nullptr);
 
-    // How long a press waits for the reply to its own read.
-    static constexpr int ReplyWaitMs = 200;
+    static constexpr const char* SettingsNotRead = "Could not read the C4FM settings from the radio.";
 
     void FormShow() override;
     void FormClose() override;

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
+
 TForm6* Form6 = nullptr;
 
 namespace {
@@ -134,6 +136,7 @@ TForm6::TForm6(QWidget* parent) : PortToolWindow(parent)
     bindGuarded(this, BitBtn2, &QPushButton::clicked, &TForm6::BitBtn2Click);
     bindGuarded(this, BitBtn3, &QPushButton::clicked, &TForm6::BitBtn3Click);
     bindGuarded(this, Edit1, &QLineEdit::textChanged, &TForm6::Edit1Change);
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { m_callSignKnown = true; });
     bindGuarded(this, Edit2, &QLineEdit::textChanged, &TForm6::Edit2Change);
     bindGuarded(this, Edit3, &QLineEdit::textChanged, &TForm6::Edit3Change);
     bindGuarded(this, MapView1, &MapView::changed, &TForm6::MapView1Change);
@@ -196,20 +199,30 @@ void TForm6::FormShow()
         l->setFontColour(ClockColour);
     Time_Timer->start();
 
-    if (RadioPort* p = port()) {
+    m_callSignKnown = false;
+    if (port()) {
         const bool known = Form1->radioNamed();
         for (QWidget* w : std::initializer_list<QWidget*>{Label7, Edit1, SpeedButton3})
             w->setEnabled(known);
         if (known) {
             Edit1->clear();
-            for (int k = 0; k < 5; ++k) {
-                SendRadioMemoryRead(p, quint16(position::CallSignAddress + 2 * k));
-                const QByteArray reply = seq.answer(50, radiomem::isIncompleteReadReply);
-                if (!seq.alive() || !(p = port()))
-                    return;
-                AppendCallSignPair(reply);
+            QList<int> addresses;
+            for (int k = 0; k < 5; ++k)
+                addresses << position::CallSignAddress + 2 * k;
+            QList<QByteArray> replies;
+            const MemoryRead read = readPairs(seq, addresses, replies);
+            if (read == MemoryRead::Ended)
+                return;
+            // Pairs from either side of a gap make a call sign the radio
+            // does not hold: all five or nothing.
+            if (read == MemoryRead::Whole) {
+                for (const QByteArray& reply : replies)
+                    AppendCallSignPair(reply);
+                Edit1->setText(Edit1->text().remove(QLatin1Char(' ')));
+                m_callSignKnown = true;
+            } else {
+                dialogs::showError(QLatin1String(CallSignNotRead), this);
             }
-            Edit1->setText(Edit1->text().remove(QLatin1Char(' ')));
         }
         Button1->setFocus();
     }
@@ -286,6 +299,11 @@ void TForm6::SpeedButton3Click()
     Sequence seq(this);
     if (!seq.started() || !port())
         return;
+    // An empty field after a failed read would blank the radio's call sign.
+    if (!m_callSignKnown) {
+        dialogs::showError(QLatin1String(NoCallSignToSave), this);
+        return;
+    }
     const auto bytes = position::callSignBytes(Edit1->text());
     if (!bytes)
         return;
@@ -324,11 +342,10 @@ void TForm6::SpeedButton4Click()
     p->readAllBuffered();
     if (!seq.wait(100) || !(p = port()))
         return;
-    SendRadioMemoryRead(p, position::PositionFlagsAddress);
-    const QByteArray reply = seq.answer(50, radiomem::isIncompleteReadReply);
+    const QByteArray reply = readMemory(seq, position::PositionFlagsAddress);
     if (!seq.alive() || !(p = port()))
         return;
-    // Only a proper read reply carries the radio's own flag bits.
+    // Only the reply to this read carries the radio's own flag bits.
     if (!radiomem::isMemoryReadReply(reply)) {
         reportWriteError(QStringLiteral("Invalid response length from CAT command ($01AA)."));
         return;
@@ -357,20 +374,21 @@ void TForm6::SpeedButton5Click()
     }
     Edit2->clear();
     Edit3->clear();
-    std::array<QByteArray, 5> replies;
-    for (size_t i = 0; i < replies.size(); ++i) {
-        SendRadioMemoryRead(p, quint16(position::PositionReadAddresses[i]));
-        replies[i] = seq.answer(50, radiomem::isIncompleteReadReply);
-        if (!seq.alive() || !(p = port()))
-            return;
-    }
-    SendRadioMemoryRead(p, position::PositionFlagsAddress);
-    const QByteArray flags = seq.answer(50, radiomem::isIncompleteReadReply);
-    if (!seq.alive() || !(p = port()))
+    QList<int> addresses(position::PositionReadAddresses.begin(), position::PositionReadAddresses.end());
+    addresses << position::PositionFlagsAddress;
+    QList<QByteArray> pairs;
+    const MemoryRead whole = readPairs(seq, addresses, pairs);
+    if (whole == MemoryRead::Ended)
         return;
+    if (whole == MemoryRead::Missing) {
+        dialogs::showError(QLatin1String(PositionNotRead), this);
+        return;
+    }
+    std::array<QByteArray, 5> replies;
+    std::copy_n(pairs.cbegin(), replies.size(), replies.begin());
     // Half a position is no position: the old one stays unless all six
     // replies were whole and in range.
-    const auto read = position::decodePosition(replies, flags);
+    const auto read = position::decodePosition(replies, pairs.last());
     if (!read)
         return;
     StationPosition = *read;
@@ -469,6 +487,24 @@ void TForm6::CenterMapOnPosition()
 {
     if (const auto at = position::positionDegrees(StationPosition))
         MapView1->setCenter(at->latitude, at->longitude);
+}
+
+QByteArray TForm6::readMemory(Sequence& seq, int address)
+{
+    return seq.ask(radiomem::memoryReadRequest(quint16(address)), 50);
+}
+
+TForm6::MemoryRead TForm6::readPairs(Sequence& seq, const QList<int>& addresses, QList<QByteArray>& replies)
+{
+    replies.clear();
+    for (int address : addresses) {
+        replies << readMemory(seq, address);
+        if (!seq.alive() || !port())
+            return MemoryRead::Ended;
+        if (!radiomem::isMemoryReadReply(replies.last()))
+            return MemoryRead::Missing;
+    }
+    return MemoryRead::Whole;
 }
 
 void TForm6::AppendCallSignPair(const QByteArray& reply)

@@ -29,6 +29,10 @@ public:
     ~TForm6() override;
 
     // Handlers.
+    static constexpr const char* CallSignNotRead = "Could not read the call sign from the radio.";
+    static constexpr const char* PositionNotRead = "Could not read the position from the radio.";
+    static constexpr const char* NoCallSignToSave = "No call sign to save: type one first.";
+
     void FormShow() override;
     void FormClose() override;
     void Time_TimerTimer();
@@ -103,6 +107,17 @@ private:
     bool writePair(int address, quint8 data, quint8 next);
     void reportWriteError(const QString& message);
     void locate(Sequence& seq);
+    // One memory read's own reply (see AskRadio), or nothing.
+    QByteArray readMemory(Sequence& seq, int address);
+    // Reads the pairs at `addresses` in turn into `replies`, and stops at
+    // the first that gets no reply of its own (Missing), or when the
+    // window's sequence or the port has ended (Ended).
+    enum class MemoryRead { Whole, Missing, Ended };
+    MemoryRead readPairs(Sequence& seq, const QList<int>& addresses, QList<QByteArray>& replies);
+
+    // Whether the call sign field holds what the radio holds or what the
+    // user typed: only then may it be written to the radio.
+    bool m_callSignKnown = false;
 };
 
 extern TForm6* Form6;

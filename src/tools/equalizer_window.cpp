@@ -46,6 +46,14 @@ TForm9* Form9 = nullptr;
 
 namespace {
 
+// The name of a set's value i (in setItems order) as the window labels it.
+QString setValueName(size_t i)
+{
+    static const char* const settings[] = {"frequency", "level", "bandwidth"};
+    return QStringLiteral("EQ%1 %2").arg(i / 3 + 1).arg(QLatin1String(settings[i % 3]));
+}
+
+
 constexpr int ExchangeWaitMs = 50;
 const char* const PresetFilter = "FT991A Preset File (*.P9A *.p9a)";
 const char* const InvalidPresetFile = "The preset file format is invalid.";
@@ -542,18 +550,36 @@ bool TForm9::goesOn(int opening) const
     return opening == m_opening && !m_closeStarted && Form1 && !Form1->closing() && !delaysAborted();
 }
 
-QByteArray TForm9::exchange(const QByteArray& command) { return exchange(command, setAnswerArriving); }
+std::function<bool()> TForm9::talking() const
+{
+    // The close, or the port given back, ends a wait for a late answer.
+    const QPointer<const TForm9> self(this);
+    return [self] { return self && self->mayTalk(); };
+}
 
-QByteArray TForm9::query(const QByteArray& command) { return exchange(command, queryAnswerArriving); }
-
-QByteArray TForm9::exchange(const QByteArray& command, const AnswerArriving& arriving)
+QByteArray TForm9::exchange(const QByteArray& command)
 {
     if (!mayTalk())
         return {};
-    // The close, or the port given back, ends a wait for a late answer.
-    const QPointer<TForm9> self(this);
-    return m_lease->exchange(command, ExchangeWaitMs, arriving, [self] { return self && self->mayTalk(); });
+    return m_lease->exchange(command, ExchangeWaitMs, setAnswerArriving, talking());
 }
+
+QByteArray TForm9::readValue(const QByteArray& command, const QString& name, QStringList& unread)
+{
+    const QByteArray value = mayTalk() ? eq::replyValue(command, m_lease->ask(command, ExchangeWaitMs, talking()))
+                                       : QByteArray();
+    if (value.isEmpty() && !unread.contains(name))
+        unread << name;
+    return value;
+}
+
+void TForm9::tellUnread(const QStringList& unread)
+{
+    if (!unread.isEmpty())
+        dialogs::showError(QStringLiteral("Could not read from the radio: %1.").arg(unread.join(QStringLiteral(", "))),
+                           this);
+}
+
 
 bool TForm9::write(const std::optional<QByteArray>& command)
 {
@@ -591,7 +617,11 @@ void TForm9::FormShow()
     if (!m_lease->ready() || !modelKnown())
         return;
 
-    const QByteArray processor = eq::replyValue("PR0;", query("PR0;"));
+    // The level fields show only what this opening reads.
+    Edit3->clear();
+    Edit4->clear();
+    QStringList unread;
+    const QByteArray processor = readValue("PR0;", QStringLiteral("PROC"), unread);
     if (!goesOn(opening))
         return;
     if (processor == "00")
@@ -601,13 +631,18 @@ void TForm9::FormShow()
     if (!goesOn(opening))
         return;
 
-    QList<QByteArray> commands;
-    for (int item : eq::setItems(shownSet()))
-        commands << menu::readCommand(item);
-    commands << "MG;" << "PR0;" << "PR1;" << "PL;" << menu::readCommand(eq::SsbWidthItem);
+    QList<std::pair<QByteArray, QString>> commands;
+    const std::array<int, 9> items = eq::setItems(shownSet());
+    for (size_t i = 0; i < items.size(); ++i)
+        commands.append({menu::readCommand(items[i]), setValueName(i)});
+    commands.append({{"MG;", QStringLiteral("MIC Gain")},
+                     {"PR0;", QStringLiteral("PROC")},
+                     {"PR1;", QStringLiteral("MIC-EQ")},
+                     {"PL;", QStringLiteral("PROC level")},
+                     {menu::readCommand(eq::SsbWidthItem), QStringLiteral("SSB width")}});
     QList<QByteArray> values;
-    for (const QByteArray& c : commands) {
-        values << eq::replyValue(c, query(c));
+    for (const auto& [command, name] : commands) {
+        values << readValue(command, name, unread);
         if (!goesOn(opening))
             return;
     }
@@ -637,6 +672,7 @@ void TForm9::FormShow()
     EqValuesLoaded = 1;
     applyColourThemes();
     Button1->setFocus();
+    tellUnread(unread);
 }
 
 void TForm9::setSetChecked(int set)
@@ -659,10 +695,10 @@ void TForm9::ReadEqFromRadio()
     };
     const std::array<int, 9> items = eq::setItems(shownSet());
     std::array<QByteArray, 9> values;
+    QStringList unread;
     for (size_t i = 0; i < items.size(); ++i) {
         Korektor_progress->setValue(int(i) + 1);
-        const QByteArray command = menu::readCommand(items[i]);
-        values[i] = eq::replyValue(command, query(command));
+        values[i] = readValue(menu::readCommand(items[i]), setValueName(i), unread);
         if (!goesOn(opening)) {
             hideProgress();
             return;
@@ -673,6 +709,7 @@ void TForm9::ReadEqFromRadio()
     EqValuesLoaded = 1;
     hideProgress();
     Button1->setFocus();
+    tellUnread(unread);
 }
 
 void TForm9::decodeBands(const std::array<QByteArray, 9>& values)

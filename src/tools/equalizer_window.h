@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -176,13 +177,17 @@ private:
     bool modelKnown() const;
     // The port is ours and nothing has closed the window's dialogue.
     bool mayTalk() const;
+    // mayTalk() as the goes-on test of a wait.
+    std::function<bool()> talking() const;
     // A sequence started in `opening` may take its next step.
     bool goesOn(int opening) const;
-    // A set command and what the radio says to it (nothing, or a refusal),
-    // and a query and its answer.
+    // A set command and what the radio says to it (nothing, or a refusal).
     QByteArray exchange(const QByteArray& command);
-    QByteArray query(const QByteArray& command);
-    QByteArray exchange(const QByteArray& command, const AnswerArriving& arriving);
+    // The value in the answer to a query (see eq::replyValue); when none
+    // came, nothing, and the value's name goes on the unread list.
+    QByteArray readValue(const QByteArray& command, const QString& name, QStringList& unread);
+    // Says which values could not be read, if any.
+    void tellUnread(const QStringList& unread);
     bool write(const std::optional<QByteArray>& command);
     void wait(int ms);
 

@@ -46,6 +46,19 @@ namespace {
 
 enum Column { PositionColumn, FunctionColumn, RangeColumn, ValueColumn, AnswerColumn, ColumnCount };
 
+// Item numbers for a message: the first ten, and how many more there are.
+QString itemList(const QList<int>& items)
+{
+    constexpr qsizetype Shown = 10;
+    QStringList texts;
+    for (qsizetype i = 0; i < std::min(items.size(), Shown); ++i)
+        texts << menu::itemText(items[i]);
+    QString list = texts.join(QStringLiteral(", "));
+    if (items.size() > Shown)
+        list += QStringLiteral(" and %1 more").arg(items.size() - Shown);
+    return list;
+}
+
 const char* const WrongModelMessage =
     "This is not a valid file for this radio model. Please load a correct settings file.";
 
@@ -591,6 +604,10 @@ void TForm5::Menu_timerTimer()
         Form1->RxParsingEnabled = 0;
     DelayWithMessages(100, ToolPumpMs);
 
+    // Answers left over from an earlier exchange must not count for this read.
+    if (ownsPort(opening) && portOpen())
+        port()->readAllBuffered();
+
     const int count = itemCount();
     QList<QString> answers(count);
     QList<bool> answered(count, false);
@@ -617,7 +634,7 @@ void TForm5::Menu_timerTimer()
     }
     // Replies of the last items may still be on their way: each piece goes
     // to the cutter as it comes, until the last item's reply is in.
-    if (read == count && count > 0 && !answered[read - 1]) {
+    if (read > 0 && !answered[read - 1]) {
         qsizetype taken = 0;
         AwaitAnswer(
             port(), 0, ToolPumpMs,
@@ -635,9 +652,13 @@ void TForm5::Menu_timerTimer()
     Menu_progress->setValue(0);
     Menu_progress->hide();
     SpeedButton2->setEnabled(true);
+    // An item whose answer did not come shows nothing rather than what an
+    // earlier read found.
+    QList<int> unread;
     for (int n = 1; n <= read; ++n) {
-        const QStringList& row = MenuSnapshot[n - 1];
-        setCells(n, row[ValueColumn], answers[n - 1]);
+        if (!answered[n - 1])
+            unread << n;
+        setCells(n, QString(), answers[n - 1]);
     }
     decodeAll(read);
     m_gridModel = Form1 ? Form1->RadioId : QString();
@@ -650,6 +671,8 @@ void TForm5::Menu_timerTimer()
         dialogs::showError(QStringLiteral("Reading stopped at item %1: the COM port was closed.")
                                .arg(menu::itemText(lostAt)),
                            this);
+    else if (!unread.isEmpty() && ownsPort(opening))
+        dialogs::showError(QStringLiteral("Could not read items %1.").arg(itemList(unread)), this);
 }
 
 // ---------------------------------------------------------------------------
@@ -705,17 +728,20 @@ void TForm5::CMD_TimerTimer()
     if (!portOpen())
         return;
     menu::ReplyCutter cutter;
-    port()->writeCommand(menu::readCommand(item));
     const QByteArray arrival =
-        AwaitAnswer(port(), 75, ToolPumpMs, queryAnswerArriving, [this, opening] { return ownsPort(opening); });
-    if (!ownsPort(opening) || !portOpen())
+        AskRadio(port(), menu::readCommand(item), 75, ToolPumpMs, [this, opening] { return ownsPort(opening); });
+    if (!ownsPort(opening) || !portOpen() || item > MenuSnapshot.size())
         return;
     QString answer;
     for (const menu::Reply& r : cutter.take(arrival))
         if (r.number == item)
             answer = r.answer;
-    if (answer.isEmpty() || item > MenuSnapshot.size())
+    if (answer.isEmpty()) {
+        // What the grid showed was read before the write: it may be wrong now.
+        setCells(item, QString(), QString());
+        dialogs::showError(QStringLiteral("Could not read item %1.").arg(menu::itemText(item)), this);
         return;
+    }
     const QStringList& row = MenuSnapshot[item - 1];
     setCells(item, menu::DecodeMenuAnswer(Form1->RadioId, item, row[RangeColumn], answer, row[ValueColumn]), answer);
 }

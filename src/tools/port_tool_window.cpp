@@ -78,9 +78,9 @@ bool PortToolWindow::Sequence::wait(int ms)
     return alive();
 }
 
-QByteArray PortToolWindow::Sequence::answer(int ms, const AnswerArriving& arriving)
+QByteArray PortToolWindow::Sequence::ask(const QByteArray& query, int ms)
 {
-    return AwaitAnswer(m_window ? m_window->port() : nullptr, ms, ToolPumpMs, arriving, [this] { return alive(); });
+    return AskRadio(m_window ? m_window->port() : nullptr, query, ms, ToolPumpMs, [this] { return alive(); });
 }
 
 bool PortToolWindow::Sequence::alive() const

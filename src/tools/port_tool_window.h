@@ -48,10 +48,9 @@ protected:
         // Waits with the tool windows' message pump, then tells whether the
         // sequence may go on.
         bool wait(int ms);
-        // Waits at least `ms` likewise and takes the answer from the port,
-        // read on while `arriving` says it is not complete (see
-        // AwaitAnswer); the caller asks alive() afterwards.
-        QByteArray answer(int ms, const AnswerArriving& arriving);
+        // Asks one query (see AskRadio), waiting at least `ms`: its own
+        // answer, "?;" or nothing. The caller asks alive() afterwards.
+        QByteArray ask(const QByteArray& query, int ms);
         bool alive() const;
 
     private:

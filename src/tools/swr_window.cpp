@@ -413,6 +413,7 @@ void TForm13::B_StartClick()
         return;
     SWR_progress->show();
     std::array<double, swr::PointCount> raw{};
+    QStringList unread; // the points whose meter reading did not come
     for (int i = 0; i < swr::PointCount; ++i) {
         if (!sweepStep(run, swr::frequencyCommand(sweep->hz[size_t(i)]), 125))
             return;
@@ -423,15 +424,17 @@ void TForm13::B_StartClick()
         f->CatRelease.keyed = true;
         f->CatRelease.shown = false;
         f->syncFinalRelease();
-        if (!sweepStep(run, "TX1;", 100) || !sweepStep(run, "RM6;", 75))
+        if (!sweepStep(run, "TX1;", 100))
             return;
         // The transmitter stays keyed for the meter's wait; a busy computer
         // may take the answer in later still, and it counts while keyed.
-        const QByteArray meter = AwaitAnswer(f->Comport2a, 200, ToolPumpMs, queryAnswerArriving,
-                                             [this, run] { return sweepGoesOn(run); });
+        const QByteArray meter = AskRadio(f->Comport2a, "RM6;", 75 + 200, ToolPumpMs,
+                                          [this, run] { return sweepGoesOn(run); });
         if (!sweepGoesOn(run))
             return;
         raw[size_t(i)] = swr::swrFromMeter(meter);
+        if (raw[size_t(i)] == 0)
+            unread << swr::mhzText(double(sweep->hz[size_t(i)]) / 1e6);
         if (!f->Comport2a->writeCommand("TX0;"))
             return;
         m_keyed = false;
@@ -454,9 +457,14 @@ void TForm13::B_StartClick()
     {
         QPainter p(&m_chart);
         m_marks = swr::drawFrequencyLabels(p, m_chart.width(), m_chart.height(), sweep->low, sweep->high, labelColour());
-        swr::drawCurve(p, m_chart.width(), m_chart.height(), swr::smooth(raw), dark());
+        // A curve through a point not measured would show an SWR nobody read.
+        if (unread.isEmpty())
+            swr::drawCurve(p, m_chart.width(), m_chart.height(), swr::smooth(raw), dark());
     }
     showChart();
+    if (!unread.isEmpty())
+        dialogs::showError(QStringLiteral("Could not read the SWR at %1 MHz.").arg(unread.join(QStringLiteral(", "))),
+                           this);
 }
 
 // ------------------------------------------------------------ the opener
