@@ -74,12 +74,12 @@ std::optional<QUrl> endpoint();
 // "<program> --update-request URL TRANSFER_MS DEADLINE_MS PARENT_PID".
 inline constexpr const char* RequestProcessOption = "--update-request";
 // Called by main() before anything else. Any other command line gives
-// nothing and the program starts as usual. The request process's fetches
-// the address (transfer time-out TRANSFER_MS, deadline DEADLINE_MS), writes
-// the reply's body to standard output and ends the process: exit code 0 for
-// a complete HTTP 2xx reply of at most MaxReplyBytes, 1 otherwise. It ends
-// at once, asking nothing, when PARENT_PID is no longer its parent, and it
-// is killed when its parent dies: a request never outlives the program.
+// nothing and the program starts as usual. Given that command line, it
+// fetches the address (transfer time-out TRANSFER_MS, deadline DEADLINE_MS),
+// writes the reply's body to standard output and ends the process: exit code
+// 0 for a complete HTTP 2xx reply of at most MaxReplyBytes, 1 otherwise. It
+// ends at once, asking nothing, when PARENT_PID is no longer its parent, and
+// it is killed when its parent dies: a request never outlives the program.
 std::optional<int> runRequestProcess(int argc, char* argv[]);
 // The program started for a request: this one, unless another is named
 // (the tests, which run in programs of their own, name the program's).
