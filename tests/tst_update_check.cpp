@@ -206,15 +206,7 @@ private slots:
 
     void endpointFromTheEnvironment()
     {
-        const QByteArray old = qgetenv(links::UpdateEndpointVariable);
-        const bool had = qEnvironmentVariableIsSet(links::UpdateEndpointVariable);
-        const auto restore = qScopeGuard([&] {
-            if (had)
-                qputenv(links::UpdateEndpointVariable, old);
-            else
-                qunsetenv(links::UpdateEndpointVariable);
-        });
-        qunsetenv(links::UpdateEndpointVariable);
+        const ScopedEnvironment unset({{links::UpdateEndpointVariable, QByteArray()}});
         QCOMPARE(update::endpoint(), std::optional<QUrl>(QUrl(QString::fromLatin1(links::UpdateEndpoint))));
         QCOMPARE(update::endpoint()->scheme(), QStringLiteral("https"));
         qputenv(links::UpdateEndpointVariable, "http://127.0.0.1:8080/v.txt");
