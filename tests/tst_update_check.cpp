@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -16,7 +17,6 @@
 
 #include "app/app_links.h"
 #include "app/forms.h"
-#include "app/http_reply.h"
 #include "app/update_check.h"
 #include "support/app_fixture.h"
 #include "support/http_test_server.h"
@@ -24,6 +24,8 @@
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 #include "widgets/theme_boxes.h"
+
+#include <csignal>
 
 namespace {
 
@@ -37,7 +39,8 @@ QByteArray httpReply(int status, const QByteArray& body)
 
 // Answers every request with one fixed reply, or never (empty reply). It
 // answers as soon as a request's head is in, or at once when the client
-// opens with a TLS handshake, which the plain reply then breaks.
+// opens with a TLS handshake, which the plain reply then breaks. Standing as
+// a proxy, it answers CONNECT with the same reply.
 class ReplyServer : public QObject
 {
 public:
@@ -54,6 +57,8 @@ public:
                     if (!headIn || m_reply.isEmpty() || m_answered.contains(s))
                         return;
                     m_answered.insert(s);
+                    if (in.at(0) != 0x16)
+                        requestLines << in.left(in.indexOf("\r\n"));
                     s->write(m_reply);
                     s->disconnectFromHost();
                 });
@@ -65,7 +70,10 @@ public:
     {
         return QStringLiteral("%1://127.0.0.1:%2/version.txt").arg(QLatin1String(scheme)).arg(m_server.serverPort());
     }
+    quint16 port() const { return m_server.serverPort(); }
     int connections = 0;
+    // The first line of each request answered.
+    QByteArrayList requestLines;
 
 private:
     QTcpServer m_server;
@@ -106,6 +114,40 @@ struct ModalWatcher
         });
         timer.start();
     }
+};
+
+// Sets (or, with a null value, removes) environment variables for a scope.
+class ScopedEnvironment
+{
+public:
+    explicit ScopedEnvironment(const QList<QPair<const char*, QByteArray>>& values)
+    {
+        for (const auto& [name, value] : values) {
+            m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const Saved& v : std::as_const(m_saved)) {
+            if (v.had)
+                qputenv(v.name, v.value);
+            else
+                qunsetenv(v.name);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        const char* name;
+        bool had;
+        QByteArray value;
+    };
+    QList<Saved> m_saved;
 };
 
 bool loadedInThisProcess(const char* library)
@@ -164,15 +206,7 @@ private slots:
 
     void endpointFromTheEnvironment()
     {
-        const QByteArray old = qgetenv(links::UpdateEndpointVariable);
-        const bool had = qEnvironmentVariableIsSet(links::UpdateEndpointVariable);
-        const auto restore = qScopeGuard([&] {
-            if (had)
-                qputenv(links::UpdateEndpointVariable, old);
-            else
-                qunsetenv(links::UpdateEndpointVariable);
-        });
-        qunsetenv(links::UpdateEndpointVariable);
+        const ScopedEnvironment unset({{links::UpdateEndpointVariable, QByteArray()}});
         QCOMPARE(update::endpoint(), std::optional<QUrl>(QUrl(QString::fromLatin1(links::UpdateEndpoint))));
         QCOMPARE(update::endpoint()->scheme(), QStringLiteral("https"));
         qputenv(links::UpdateEndpointVariable, "http://127.0.0.1:8080/v.txt");
@@ -188,95 +222,71 @@ private slots:
         }
     }
 
-    // The reply is read from its bytes, whichever way they are split; only
-    // a body whose framing says it is whole counts.
-    void readsOnlyWholeReplies_data()
+    // Through the request process, raw replies: what Qt reports as an error
+    // fails, and so does a body that cannot be known to be whole.
+    void onlyAWholeReplyCounts_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("close");
-        QTest::addColumn<QString>("state"); // "done", "failed" or "reading"
-        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("body");
         const QByteArray ok = "HTTP/1.1 200 OK\r\n";
         const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
-        QTest::newRow("content-length") << ok + "Content-Length: 5\r\n\r\n3.05\n" << false << "done" << 200
-                                        << QByteArray("3.05\n");
-        QTest::newRow("content-length, still coming") << ok + "Content-Length: 9\r\n\r\n3.05\n" << false
-                                                      << "reading" << 200 << QByteArray();
-        QTest::newRow("content-length, cut short") << ok + "Content-Length: 9\r\n\r\n3.05\n" << true << "failed"
-                                                   << 200 << QByteArray();
-        QTest::newRow("content-length repeated") << ok + "Content-Length: 2\r\nContent-Length: 2\r\n\r\nok"
-                                                 << false << "done" << 200 << QByteArray("ok");
-        QTest::newRow("content-lengths differ") << ok + "Content-Length: 2, 3\r\n\r\nok" << true << "failed"
-                                                << 200 << QByteArray();
-        for (const char* bad : {"2a", "-2", "+2", "0x2", ""})
-            QTest::addRow("content-length \"%s\"", bad)
-                << ok + "Content-Length: " + bad + "\r\n\r\nok" << true << "failed" << 200 << QByteArray();
-        QTest::newRow("to the close") << ok + "\r\n3.05\n" << true << "done" << 200 << QByteArray("3.05\n");
-        QTest::newRow("LF line ends") << QByteArray("HTTP/1.0 200 OK\nContent-Length: 2\n\nok") << false << "done"
-                                      << 200 << QByteArray("ok");
-        QTest::newRow("chunks, extension, trailer")
-            << chunked + "4;name=value\r\n3.05\r\n1\r\n\n\r\n0\r\nX-Trailer: 1\r\n\r\n" << false << "done" << 200
-            << QByteArray("3.05\n");
-        QTest::newRow("chunks win over content-length")
-            << ok + "Content-Length: 9\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n" << true
-            << "done" << 200 << QByteArray("ok");
-        QTest::newRow("no last chunk") << chunked + "4\r\n3.05\r\n" << true << "failed" << 200 << QByteArray();
-        QTest::newRow("last chunk, no blank line") << chunked + "4\r\n3.05\r\n0\r\n" << true << "failed" << 200
-                                                   << QByteArray();
-        QTest::newRow("cut inside a chunk") << chunked + "20\r\n3.05\n" << true << "failed" << 200 << QByteArray();
-        QTest::newRow("chunk size not hexadecimal") << chunked + "4\r\n3.05\r\nzz\r\nab\r\n0\r\n\r\n" << false
-                                                    << "failed" << 200 << QByteArray();
-        QTest::newRow("chunk size 0x") << chunked + "0x4\r\n3.05\r\n0\r\n\r\n" << false << "failed" << 200
-                                       << QByteArray();
-        QTest::newRow("chunk longer than its size") << chunked + "3\r\n3.05\r\n0\r\n\r\n" << false << "failed"
-                                                    << 200 << QByteArray();
-        QTest::newRow("other transfer coding") << ok + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" << true
-                                               << "failed" << 200 << QByteArray();
+        QTest::newRow("content-length") << ok + "Content-Length: 5\r\n\r\n3.05\n" << true << QByteArray("3.05\n");
+        QTest::newRow("content-length, cut short") << ok + "Content-Length: 9\r\n\r\n3.05\n" << false << QByteArray();
+        QTest::newRow("content-length repeated") << ok + "Content-Length: 2\r\nContent-Length: 2\r\n\r\nok" << true
+                                                 << QByteArray("ok");
+        QTest::newRow("content-lengths differ") << ok + "Content-Length: 2, 3\r\n\r\nok" << false << QByteArray();
+        for (const char* bad : {"2a", "-2", "0x2"})
+            QTest::addRow("content-length \"%s\"", bad) << ok + "Content-Length: " + bad + "\r\n\r\nok" << false
+                                                        << QByteArray();
+        QTest::newRow("to the close") << ok + "\r\n3.05\n" << true << QByteArray("3.05\n");
+        QTest::newRow("HTTP/1.0, LF line ends") << QByteArray("HTTP/1.0 200 OK\nContent-Length: 2\n\nok") << true
+                                                << QByteArray("ok");
         QTest::newRow("interim reply first")
-            << "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok" << false << "done" << 200
-            << QByteArray("ok");
-        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << false << "done" << 204
+            << "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok" << true << QByteArray("ok");
+        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << true << QByteArray();
+        QTest::newRow("64 KiB") << ok + "Content-Length: 65536\r\n\r\n" + QByteArray(65536, 'x') << true
+                                << QByteArray(65536, 'x');
+        QTest::newRow("64 KiB and a byte") << ok + "Content-Length: 65537\r\n\r\n" + QByteArray(65537, 'x') << false
+                                           << QByteArray();
+        QTest::newRow("64 KiB and a byte, to the close") << ok + "\r\n" + QByteArray(65537, 'x') << false
+                                                         << QByteArray();
+        QTest::newRow("coded body") << ok + "Content-Encoding: gzip\r\nContent-Length: 2\r\n\r\nok" << false
                                     << QByteArray();
-        QTest::newRow("not HTTP") << QByteArray("\x01\x02 this is no HTTP\r\n\r\n") << true << "failed" << 0
-                                  << QByteArray();
-        QTest::newRow("head never ends") << ok + "Content-Length: 2\r\n" << true << "failed" << 200 << QByteArray();
-        // The reader below takes at most 16 bytes of body.
-        QTest::newRow("16 bytes") << ok + "\r\n" + QByteArray(16, 'x') << true << "done" << 200 << QByteArray(16, 'x');
-        QTest::newRow("too large, by its length") << ok + "Content-Length: 17\r\n\r\n" << false << "failed" << 200
-                                                  << QByteArray();
-        QTest::newRow("too large, in chunks") << chunked + "9\r\n123456789\r\n8\r\n" << false << "failed" << 200
-                                              << QByteArray();
-        QTest::newRow("too large, to the close") << ok + "\r\n" + QByteArray(17, 'x') << false << "failed" << 200
-                                                 << QByteArray();
+        QTest::newRow("not HTTP") << QByteArray("\x01\x02 this is no HTTP\r\n\r\n") << false << QByteArray();
+        QTest::newRow("head never ends") << ok + "Content-Length: 2\r\n" << false << QByteArray();
+        // Qt 6.4 reads some of these as whole bodies, shorter than sent: no
+        // chunked body counts.
+        QTest::newRow("chunks, whole") << chunked + "4;name=value\r\n3.05\r\n1\r\n\n\r\n0\r\nX-Trailer: 1\r\n\r\n"
+                                       << false << QByteArray();
+        QTest::newRow("chunks and a content-length")
+            << ok + "Content-Length: 9\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n" << false
+            << QByteArray();
+        QTest::newRow("no last chunk") << chunked + "4\r\n3.05\r\n" << false << QByteArray();
+        QTest::newRow("last chunk, no blank line") << chunked + "4\r\n3.05\r\n0\r\n" << false << QByteArray();
+        QTest::newRow("cut inside a chunk") << chunked + "20\r\n3.05\n" << false << QByteArray();
+        QTest::newRow("chunk size not hexadecimal") << chunked + "4\r\n3.05\r\nzz\r\nab\r\n0\r\n\r\n" << false
+                                                    << QByteArray();
+        QTest::newRow("chunk longer than its size") << chunked + "3\r\n3.05\r\n0\r\n\r\n" << false
+                                                    << QByteArray();
+        QTest::newRow("other transfer coding") << ok + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" << false
+                                               << QByteArray();
     }
-    void readsOnlyWholeReplies()
+    void onlyAWholeReplyCounts()
     {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, close);
-        QFETCH(QString, state);
-        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, ok);
         QFETCH(QByteArray, body);
-        const auto stateName = [](http::ReplyReader::State s) {
-            return QString::fromLatin1(s == http::ReplyReader::State::Done     ? "done"
-                                       : s == http::ReplyReader::State::Failed ? "failed"
-                                                                               : "reading");
-        };
-        for (const bool byteByByte : {false, true}) {
-            http::ReplyReader reader(16);
-            if (byteByByte) {
-                for (char c : std::as_const(bytes))
-                    reader.feed(QByteArrayView(&c, 1));
-            } else {
-                reader.feed(bytes);
-            }
-            if (close)
-                reader.closed();
-            QCOMPARE(stateName(reader.state()), state);
-            QCOMPARE(reader.status(), status);
-            if (reader.state() == http::ReplyReader::State::Done)
-                QCOMPARE(reader.body(), body);
-        }
+        AppFixture app; // runs the request in the program's binary
+        ReplyServer server(reply);
+        UpdateCheck check;
+        // Qt waits for the rest of a few of these until the silence ends it.
+        check.setTransferTimeoutMs(5000);
+        QSignalSpy done(&check, &UpdateCheck::finished);
+        QVERIFY(check.start(QUrl(server.url())));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+        QCOMPARE(done.first().at(0).toBool(), ok);
+        QCOMPARE(done.first().at(1).toByteArray(), body);
     }
 
     void redirectsNeverStepDown_data()
@@ -303,7 +313,7 @@ private slots:
     }
 
     // Through the request process: a body cut short or broken in its chunks
-    // is a failed request, never a shorter body.
+    // is a failed request, never a shorter body; a redirect is followed.
     void requestFailsOnACutBody_data()
     {
         QTest::addColumn<int>("mode");
@@ -311,7 +321,7 @@ private slots:
         QTest::addColumn<bool>("ok");
         using Mode = HttpTestServer::Mode;
         QTest::newRow("whole") << int(Mode::Normal) << false << true;
-        QTest::newRow("whole, in chunks") << int(Mode::Chunked) << false << true;
+        QTest::newRow("whole, but in chunks") << int(Mode::Chunked) << false << false;
         QTest::newRow("whole, after a redirect") << int(Mode::Normal) << true << true;
         QTest::newRow("shorter than its length") << int(Mode::CutShort) << false << false;
         QTest::newRow("bad chunk size") << int(Mode::BadChunk) << false << false;
@@ -334,6 +344,91 @@ private slots:
         QCOMPARE(done.first().at(0).toBool(), ok);
         QCOMPARE(done.first().at(1).toByteArray(), ok ? body : QByteArray());
         QCOMPARE(server.requests(), moved ? QStringList({"/moved", "/json"}) : QStringList({"/json"}));
+    }
+
+    // Behind a proxy named in the environment the request goes through it:
+    // CONNECT for https (and what comes back through it must still be TLS),
+    // the whole address for plain http.
+    void requestGoesThroughTheProxy_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("asked");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("https") << "https://updates.test/corvane/version.txt"
+                               << QByteArray("CONNECT updates.test:443 HTTP/1.1") << false;
+        QTest::newRow("http") << "http://updates.test/corvane/version.txt"
+                              << QByteArray("GET http://updates.test/corvane/version.txt HTTP/1.1") << true;
+    }
+    void requestGoesThroughTheProxy()
+    {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, asked);
+        QFETCH(bool, ok);
+        AppFixture app;
+        ReplyServer proxy(httpReply(200, "3.05\r\n"));
+        const QByteArray proxyUrl = "http://127.0.0.1:" + QByteArray::number(proxy.port());
+        // The host has no address here: only the proxy can reach it.
+        const ScopedEnvironment environment(
+            {{"https_proxy", proxyUrl}, {"http_proxy", proxyUrl}, {"no_proxy", QByteArray()}});
+        UpdateCheck check;
+        QSignalSpy done(&check, &UpdateCheck::finished);
+        QVERIFY(check.start(QUrl(url)));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+        QCOMPARE(proxy.requestLines, QByteArrayList{asked});
+        QCOMPARE(done.first().at(0).toBool(), ok);
+        QCOMPARE(done.first().at(1).toByteArray(), ok ? QByteArray("3.05\r\n") : QByteArray());
+    }
+
+    // The request process ends by itself: at its deadline, however steadily
+    // the bytes come, and at once when the program it was started for is
+    // not its parent (any more).
+    void requestProcessEndsByItself_data()
+    {
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<bool>("parentGone");
+        QTest::newRow("deadline, bytes still coming") << 1500 << false;
+        QTest::newRow("parent gone before it asked") << 60000 << true;
+    }
+    void requestProcessEndsByItself()
+    {
+        QFETCH(int, deadlineMs);
+        QFETCH(bool, parentGone);
+        AppFixture app;
+        HttpTestServer server;
+        server.setMode(HttpTestServer::Mode::Trickle);
+        QProcess request;
+        const qint64 parent = QCoreApplication::applicationPid() + (parentGone ? 1 : 0);
+        request.start(update::requestProgram(), {QLatin1String(update::RequestProcessOption), server.jsonUrl(),
+                                                 QStringLiteral("60000"), QString::number(deadlineMs),
+                                                 QString::number(parent)});
+        QVERIFY(request.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(request.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(request.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(request.exitCode(), 1);
+        QCOMPARE(request.readAllStandardOutput(), QByteArray());
+        QCOMPARE(server.requestCount(), parentGone ? 0 : 1);
+    }
+
+    // The program killed while its request trickles in: the request process
+    // goes with it instead of running on to its deadline.
+    void requestEndsWithTheProgram()
+    {
+        AppFixture app; // a first start: the check is on
+        HttpTestServer server;
+        server.setMode(HttpTestServer::Mode::Trickle);
+        qputenv(links::UpdateEndpointVariable, server.jsonUrl().toLatin1());
+        QProcess program;
+        program.start(update::requestProgram(), {});
+        QVERIFY(program.waitForStarted());
+        const auto kill = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 1, 20000);
+        ::kill(pid_t(program.processId()), SIGKILL);
+        QVERIFY(program.waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+        QCOMPARE(server.requestCount(), 1);
     }
 
     void replies_data()

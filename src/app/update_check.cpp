@@ -1,12 +1,17 @@
 #include "app/update_check.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSslSocket>
-#include <QTcpSocket>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "app/app_links.h"
 
@@ -98,6 +103,38 @@ QString& requestProgramPath()
     return path;
 }
 
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Whether the body Qt delivered is the whole body the server sent. Qt fails
+// a reply closed before its Content-Length, but it takes a chunk size it
+// cannot read for the last chunk, and it misses a close inside a chunk when
+// the close comes with the data: a chunked body is never known to be whole,
+// so it never counts. The body is asked for uncoded, so a coded one is not
+// the text asked for.
+bool isWholeBody(const QNetworkReply& reply, qint64 bodyBytes)
+{
+    const QByteArray coding = reply.rawHeader("Content-Encoding");
+    if (!coding.isEmpty() && coding.compare("identity", Qt::CaseInsensitive) != 0)
+        return false;
+    if (reply.hasRawHeader("Transfer-Encoding"))
+        return false;
+    if (!reply.hasRawHeader("Content-Length"))
+        return true; // the body ran to the close
+    // Present but unreadable (Qt gives nothing for "2a" or "2, 3") is no length.
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() && length.toLongLong() == bodyBytes;
+}
+
+std::optional<int> positiveNumber(const char* text)
+{
+    bool ok = false;
+    const int n = QByteArray(text).toInt(&ok);
+    return ok && n > 0 ? std::optional<int>(n) : std::nullopt;
+}
+
 } // namespace
 
 void setRequestProgram(const QString& path) { requestProgramPath() = path; }
@@ -111,14 +148,21 @@ std::optional<int> runRequestProcess(int argc, char* argv[])
 {
     if (argc < 2 || std::strcmp(argv[1], RequestProcessOption) != 0)
         return std::nullopt;
-    if (argc != 4)
+    // Killed when the program that started it dies. The signal comes when
+    // the thread that started this process ends: the program starts it from
+    // its window thread, which lives as long as the program does.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc != 6)
+        return 1;
+    const auto timeoutMs = positiveNumber(argv[3]);
+    const auto deadlineMs = positiveNumber(argv[4]);
+    const auto parent = positiveNumber(argv[5]);
+    // The program may have died before the line above: then this process
+    // has another parent already, and nobody waits for its answer.
+    if (!timeoutMs || !deadlineMs || !parent || ::getppid() != pid_t(*parent))
         return 1;
     QCoreApplication app(argc, argv);
     const QUrl url(QString::fromLocal8Bit(argv[2]), QUrl::StrictMode);
-    bool numeric = false;
-    const int timeoutMs = QByteArray(argv[3]).toInt(&numeric);
-    if (!numeric || timeoutMs <= 0)
-        return 1;
     Fetch fetch;
     QObject::connect(&fetch, &Fetch::finished, &app, [](bool ok, const QByteArray& body) {
         if (ok && std::fwrite(body.constData(), 1, size_t(body.size()), stdout) != size_t(body.size()))
@@ -127,117 +171,82 @@ std::optional<int> runRequestProcess(int argc, char* argv[])
             ok = false;
         QCoreApplication::exit(ok ? 0 : 1);
     });
-    if (!fetch.start(url, timeoutMs))
-        return 1;
-    return QCoreApplication::exec();
+    const int rc = fetch.start(url, *timeoutMs, *deadlineMs) ? QCoreApplication::exec() : 1;
+    // Nothing here needs tidying, and the exit-time handlers would wait for
+    // a host name look-up still in flight (some 20 s on a silent name
+    // server), past the deadline.
+    std::_Exit(rc);
 }
 
 Fetch::Fetch(QObject* parent) : QObject(parent)
 {
-    m_silence.setSingleShot(true);
-    connect(&m_silence, &QTimer::timeout, this, [this] { finish(false); });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { finish(false); });
 }
 
-Fetch::~Fetch() { dropSocket(); }
+Fetch::~Fetch() { dropReply(); }
 
-bool Fetch::start(const QUrl& url, int transferTimeoutMs)
+bool Fetch::start(const QUrl& url, int transferTimeoutMs, int deadlineMs)
 {
     if (m_running || !isWebAddress(url))
         return false;
     m_running = true;
     m_redirects = 0;
-    m_silence.setInterval(transferTimeoutMs);
+    m_transferTimeoutMs = transferTimeoutMs;
+    m_deadline.start(deadlineMs);
     ask(url);
     return true;
 }
 
 void Fetch::ask(const QUrl& url)
 {
-    dropSocket();
+    dropReply();
     m_url = url;
-    m_reader.emplace(MaxReplyBytes);
-    const bool https = url.scheme() == QLatin1String("https");
-    QTcpSocket* socket = https ? new QSslSocket(this) : new QTcpSocket(this);
-    m_socket = socket;
-    const QString host = url.host(QUrl::FullyEncoded);
-    const QString query = url.hasQuery() ? QLatin1Char('?') + url.query(QUrl::FullyEncoded) : QString();
-    const QString path = url.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : url.path(QUrl::FullyEncoded);
-    // Only identity coding, so the bytes that come are the body itself; and
-    // the server closes when done, so one reply is all that comes.
-    const QByteArray request = "GET " + (path + query).toLatin1() + " HTTP/1.1\r\nHost: "
-        + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1()
-        + "\r\nUser-Agent: Corvane/3.04\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
-    const auto send = [this, socket, request] {
-        m_silence.start();
-        socket->write(request);
-    };
-    connect(socket, &QTcpSocket::readyRead, this, &Fetch::onReadyRead);
-    connect(socket, &QTcpSocket::disconnected, this, &Fetch::onClosed);
-    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        // A close shows as disconnected() as well, where what has come is judged.
-        if (error != QAbstractSocket::RemoteHostClosedError)
-            finish(false);
-    });
-    m_silence.start();
-    if (https) {
-        // TLS errors are never ignored: a certificate that does not verify
-        // ends the handshake, and with it the request.
-        auto* tls = static_cast<QSslSocket*>(socket);
-        connect(tls, &QSslSocket::encrypted, this, send);
-        tls->connectToHostEncrypted(host, quint16(url.port(443)));
-    } else {
-        connect(socket, &QTcpSocket::connected, this, send);
-        socket->connectToHost(host, quint16(url.port(80)));
-    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_transferTimeoutMs);
+    // Redirects are judged here, by redirectTarget().
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Corvane/3.04"));
+    // The body as it is, so that its bytes can be held against its length.
+    request.setRawHeader("Accept-Encoding", "identity");
+    QNetworkReply* reply = m_network->get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, &Fetch::onDownloadProgress);
+    connect(reply, &QNetworkReply::finished, this, &Fetch::onReplyFinished);
 }
 
-void Fetch::onReadyRead()
+void Fetch::onDownloadProgress(qint64 received, qint64 total)
 {
-    if (!m_socket || !m_reader)
-        return;
-    m_silence.start();
-    switch (m_reader->feed(m_socket->readAll())) {
-    case http::ReplyReader::State::Reading:
-        break;
-    case http::ReplyReader::State::Done:
-        onReplyRead();
-        break;
-    case http::ReplyReader::State::Failed:
-        finish(false);
-        break;
-    }
-}
-
-void Fetch::onClosed()
-{
-    const QTcpSocket* socket = m_socket;
-    if (!socket || !m_reader)
-        return;
-    onReadyRead();
-    // What was still buffered may have ended the reply, or led elsewhere.
-    if (m_socket != socket || !m_reader || m_reader->state() != http::ReplyReader::State::Reading)
-        return;
-    if (m_reader->closed() == http::ReplyReader::State::Done)
-        onReplyRead();
-    else
+    if (received > MaxReplyBytes || total > MaxReplyBytes)
         finish(false);
 }
 
-void Fetch::onReplyRead()
+void Fetch::onReplyFinished()
 {
-    const int status = m_reader->status();
-    if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
-        const auto target = redirectTarget(m_url, m_reader->header("location"));
+    QNetworkReply* reply = m_reply;
+    if (!reply || reply != sender())
+        return;
+    // Qt's errors cover a failed connection or TLS handshake, silence past
+    // the transfer time-out, a close before the Content-Length, and 4xx/5xx.
+    if (reply->error() != QNetworkReply::NoError) {
+        finish(false);
+        return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (isRedirect(status)) {
+        const auto target = redirectTarget(m_url, reply->rawHeader("Location"));
         if (!target || ++m_redirects > MaxRedirects)
             finish(false);
         else
             ask(*target);
         return;
     }
-    const QByteArray coding = m_reader->header("content-encoding");
-    const bool ok = status >= 200 && status < 300
-        && (coding.isEmpty() || coding.compare("identity", Qt::CaseInsensitive) == 0);
-    finish(ok, ok ? m_reader->body() : QByteArray());
+    const QByteArray body = reply->read(MaxReplyBytes + 1);
+    const bool ok = status >= 200 && status < 300 && body.size() <= MaxReplyBytes
+        && isWholeBody(*reply, body.size());
+    finish(ok, ok ? body : QByteArray());
 }
 
 void Fetch::finish(bool ok, const QByteArray& body)
@@ -245,20 +254,19 @@ void Fetch::finish(bool ok, const QByteArray& body)
     if (!m_running)
         return;
     m_running = false;
-    m_silence.stop();
-    dropSocket();
+    m_deadline.stop();
+    dropReply();
     QMetaObject::invokeMethod(this, [this, ok, body] { emit finished(ok, body); }, Qt::QueuedConnection);
 }
 
-void Fetch::dropSocket()
+void Fetch::dropReply()
 {
-    m_reader.reset();
-    if (!m_socket)
+    if (!m_reply)
         return;
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater();
-    m_socket = nullptr;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
 }
 
 } // namespace update
@@ -289,7 +297,8 @@ bool UpdateCheck::start(const QUrl& url)
     m_body.clear();
     process->setProgram(update::requestProgram());
     process->setArguments({QLatin1String(update::RequestProcessOption), url.toString(QUrl::FullyEncoded),
-                           QString::number(m_timeoutMs)});
+                           QString::number(m_timeoutMs), QString::number(update::RequestDeadlineMs),
+                           QString::number(QCoreApplication::applicationPid())});
     process->setStandardInputFile(QProcess::nullDevice());
     // Its complaints (no network, a TLS failure) are no concern of the user's.
     process->setStandardErrorFile(QProcess::nullDevice());

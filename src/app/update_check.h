@@ -3,11 +3,11 @@
 // newest version number and whose other lines are a notice for the user.
 //
 // The request never blocks the window: it runs in the background with a
-// transfer time-out, and only a complete HTTP 2xx reply of at most
-// MaxReplyBytes counts. Everything else (no network, a refused connection,
-// a TLS failure, a redirect to plain http, a reply too large, a reply cut
-// short or with broken chunks) ends silently, as a missing update notice is
-// no reason to bother the user.
+// transfer time-out and a deadline, and only a complete HTTP 2xx reply of at
+// most MaxReplyBytes counts. Everything else (no network, a refused
+// connection, a TLS failure, a redirect to plain http, a reply too large, a
+// reply cut short or sent in chunks) ends silently, as a missing update
+// notice is no reason to bother the user.
 //
 // The request itself runs in a short-lived process of this same program
 // (see runRequestProcess): the TLS stack it loads, some 6 MB that a library
@@ -23,18 +23,21 @@
 #include <QUrl>
 #include <optional>
 
-#include "app/http_reply.h"
-
+class QNetworkAccessManager;
+class QNetworkReply;
 class QProcess;
-class QTcpSocket;
 
 namespace update {
 
 inline constexpr qint64 MaxReplyBytes = 64 * 1024;
+// Silence this long ends a request.
 inline constexpr int TransferTimeoutMs = 10000;
-// A request process still running this long after its start is ended: its
-// own time-out counts only silence, and a process of ours must not linger.
-inline constexpr int RequestProcessLimitMs = 60000;
+// A request not done this long after its start has failed, however steadily
+// its bytes come: the request process ends itself then.
+inline constexpr int RequestDeadlineMs = 60000;
+// The request process is killed should it still run this long after its
+// start (stopped, or stuck past its own deadline).
+inline constexpr int RequestProcessLimitMs = RequestDeadlineMs + 5000;
 // Redirects followed before a request counts as failed (a loop ends here).
 inline constexpr int MaxRedirects = 50;
 
@@ -67,23 +70,27 @@ std::optional<QUrl> redirectTarget(const QUrl& url, const QByteArray& location);
 // empty text, means no check.
 std::optional<QUrl> endpoint();
 
-// The command line of the request process: "<program> --update-request URL MS".
+// The command line of the request process:
+// "<program> --update-request URL TRANSFER_MS DEADLINE_MS PARENT_PID".
 inline constexpr const char* RequestProcessOption = "--update-request";
-// Called by main() before anything else. When the command line is the
-// request process's, fetches the address (transfer time-out MS) and writes
-// the reply's body to standard output; the result is the process's exit
-// code, 0 for a complete HTTP 2xx reply of at most MaxReplyBytes. Any other
-// command line gives nothing and the program starts as usual.
+// Called by main() before anything else. Any other command line gives
+// nothing and the program starts as usual. Given that command line, it
+// fetches the address (transfer time-out TRANSFER_MS, deadline DEADLINE_MS),
+// writes the reply's body to standard output and ends the process: exit code
+// 0 for a complete HTTP 2xx reply of at most MaxReplyBytes, 1 otherwise. It
+// ends at once, asking nothing, when PARENT_PID is no longer its parent, and
+// it is killed when its parent dies: a request never outlives the program.
 std::optional<int> runRequestProcess(int argc, char* argv[]);
 // The program started for a request: this one, unless another is named
 // (the tests, which run in programs of their own, name the program's).
 void setRequestProgram(const QString& path);
 QString requestProgram();
 
-// The GET itself, inside the request process: HTTP/1.1 on a socket of its
-// own (TLS for https, the peer always verified), read by http::ReplyReader
-// so that a body is known to be whole. One request at a time; finished() is
-// emitted once per started request, from the event loop.
+// The GET itself, inside the request process, through Qt's network access
+// manager (so a proxy named in https_proxy or http_proxy is used; TLS always
+// verifies the peer and its host name). Redirects follow redirectTarget(),
+// at most MaxRedirects of them. One request at a time; finished() is emitted
+// once per started request, from the event loop.
 class Fetch : public QObject
 {
     Q_OBJECT
@@ -92,7 +99,7 @@ public:
     ~Fetch() override;
     // False (and no signal) when one is running already or the address is
     // not http(s).
-    bool start(const QUrl& url, int transferTimeoutMs);
+    bool start(const QUrl& url, int transferTimeoutMs, int deadlineMs);
 
 signals:
     // ok: an HTTP 2xx reply of at most MaxReplyBytes arrived whole.
@@ -100,17 +107,16 @@ signals:
 
 private:
     void ask(const QUrl& url);
-    void onReadyRead();
-    void onClosed();
-    void onReplyRead();
+    void onDownloadProgress(qint64 received, qint64 total);
+    void onReplyFinished();
     void finish(bool ok, const QByteArray& body = {});
-    void dropSocket();
+    void dropReply();
 
-    QPointer<QTcpSocket> m_socket;
-    std::optional<http::ReplyReader> m_reader;
-    // Restarted by every sign of progress: the time-out counts silence.
-    QTimer m_silence;
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_deadline;
     QUrl m_url;
+    int m_transferTimeoutMs = TransferTimeoutMs;
     int m_redirects = 0;
     bool m_running = false;
 };

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -71,6 +72,14 @@ QString HttpTestServer::jsonUrl() const { return baseUrl() + QStringLiteral("/js
 
 QString HttpTestServer::movedUrl() const { return baseUrl() + QStringLiteral("/moved"); }
 
+int HttpTestServer::openConnections() const
+{
+    int open = 0;
+    for (const QTcpSocket* s : findChildren<QTcpSocket*>())
+        open += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return open;
+}
+
 QString HttpTestServer::tileTemplate() const { return baseUrl() + QStringLiteral("/{z}/{x}/{y}.png"); }
 
 void HttpTestServer::incoming()
@@ -97,6 +106,10 @@ void HttpTestServer::readRequest(QTcpSocket* socket)
     case Mode::Silent:
         m_held << socket;
         return;
+    case Mode::Trickle:
+        m_held << socket;
+        trickle(socket);
+        return;
     case Mode::Garbage:
         socket->write("\x01\x02 this is no HTTP \xff\xfe\r\n\r\n");
         break;
@@ -117,4 +130,20 @@ void HttpTestServer::readRequest(QTcpSocket* socket)
     }
     }
     socket->disconnectFromHost();
+}
+
+// Never silent for long, never done: only a bound on the whole transfer
+// ends it early. It ends by itself after the 1000 bytes (100 s).
+void HttpTestServer::trickle(QTcpSocket* socket)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000\r\n\r\n");
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent = 0]() mutable {
+        socket->write(sent == 0 ? "3" : "x");
+        if (++sent == 1000) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(100);
 }

@@ -10,7 +10,8 @@
 // "/moved" a redirect to "/json". Every request's path is logged. The mode
 // makes it answer 404, garbage (not HTTP at all), or nothing (the
 // connection stays open, unanswered); or send its answers in chunks, whole
-// or broken, or cut short of their Content-Length.
+// or broken, or cut short of their Content-Length; or trickle them, a byte
+// every 100 ms.
 
 #include <QByteArray>
 #include <QList>
@@ -35,6 +36,7 @@ public:
         CutShort,      // closes before the Content-Length is reached
         BadChunk,      // a chunk size that is no hexadecimal number
         ChunksUnended, // closes after the data, without the last (empty) chunk
+        Trickle,       // a head promising 1000 bytes, then one of them every 100 ms
     };
 
     HttpTestServer();
@@ -54,10 +56,13 @@ public:
     QStringList requests() const { return m_requests; }
     int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
+    // Connections that neither side has closed yet.
+    int openConnections() const;
 
 private:
     void incoming();
     void readRequest(QTcpSocket* socket);
+    void trickle(QTcpSocket* socket);
 
     QTcpServer m_server;
     Mode m_mode = Mode::Normal;
