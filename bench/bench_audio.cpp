@@ -2,6 +2,10 @@
 // whole program costs with audio on while the simulated radio's received
 // audio plays into a private sound server: the monitor and the mini
 // spectrum, and the same with the Rx Audio window and its waterfall open.
+// Each in three arrangements of the server: the program's input and output
+// on one shared sink; on two (the radio's and the speakers') with nothing
+// else playing, as at a station; and on two with another stream playing on
+// every sink.
 
 #include "bench/bench.h"
 
@@ -21,13 +25,13 @@ namespace {
 // Seconds measured, after the audio has been flowing for a few.
 constexpr int Seconds = 30;
 
-void audioProgram(const QString& figure, bool rxAudioWindow)
+void audioProgram(const QString& figure, bool rxAudioWindow, SoundServerFixture::Arrangement arrangement)
 {
     const QString error = figure + QStringLiteral("_error");
     if (!bench::haveDisplay(error))
         return;
     SoundServerFixture server;
-    if (!server.start()) {
+    if (!server.start(arrangement)) {
         bench::report(error, QStringLiteral("no sound server"));
         return;
     }
@@ -82,6 +86,17 @@ BENCH_SUITE(audio)
     });
     bench::report(QStringLiteral("audio_fft_frame_ms"), frameUs / 1000.0);
 
-    audioProgram(QStringLiteral("audio_on_cpu_ms_per_s"), false);
-    audioProgram(QStringLiteral("rx_audio_cpu_ms_per_s"), true);
+    using Arrangement = SoundServerFixture::Arrangement;
+    const struct
+    {
+        const char* name;
+        Arrangement arrangement;
+    } arrangements[] = {{"shared_sink", Arrangement::SharedSink},
+                        {"two_devices", Arrangement::TwoDevices},
+                        {"others_playing", Arrangement::KeepAlive}};
+    for (const auto& a : arrangements) {
+        const QString name = QLatin1String(a.name);
+        audioProgram(QStringLiteral("audio_on_%1_cpu_ms_per_s").arg(name), false, a.arrangement);
+        audioProgram(QStringLiteral("rx_audio_%1_cpu_ms_per_s").arg(name), true, a.arrangement);
+    }
 }

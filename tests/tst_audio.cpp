@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/main_window.h"
 #include "audio/audio_config_window.h"
 #include "audio/monitor.h"
+#include "audio/monitor_ring.h"
 #include "platform/audio_lib.h"
 #include "platform/sound_server.h"
 #include "support/app_fixture.h"
@@ -97,6 +99,14 @@ private:
     QTemporaryFile m_file;
     int m_saved = -1;
 };
+
+// CPU time of this process (every thread) so far, in milliseconds.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
 
 // Runs a stretch of code with PULSE_SERVER pointing elsewhere.
 struct ServerAddress
@@ -187,6 +197,86 @@ private slots:
         QCOMPARE(Form1->SpectrumLive, 0);
         QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) < 0.01, AudioFlowMs);
         QVERIFY(app.recorder.shown.isEmpty());
+    }
+
+    // A station's arrangement: the radio's sound device in, the speakers
+    // out, nothing else playing on either. One duplex stream over two such
+    // devices polled without pause on the sound server's plugin, taking a
+    // whole core; a working monitor takes a few per cent. A quarter of the
+    // wall time cannot be reached by a working monitor on a loaded machine,
+    // and a spinning thread passes it on any.
+    void monitorOnTwoDevicesPassesAudioWithoutSpinning()
+    {
+        SoundServerFixture station;
+        if (!SoundServerFixture::installed())
+            QSKIP("pulseaudio is not installed");
+        QVERIFY2(station.start(SoundServerFixture::Arrangement::TwoDevices), "the private sound server did not start");
+        QVERIFY(station.pactl({"set-source-volume", "@DEFAULT_SOURCE@", "75%"}));
+        AppFixture app;
+        app.start();
+        const auto radio = station.play(QStringLiteral("rx"), {{ToneHz, 0.5}}, 120000);
+        QVERIFY(radio);
+        const unsigned blocksBefore = audio::monitorBlocks();
+        Form1->SpeedButton38Click();
+        QVERIFY(audioOn());
+        QCOMPARE(Form1->MonitorStreamOpen, 1);
+        QVERIFY(app.recorder.shown.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(audio::monitorBlocks() > blocksBefore + 10, AudioFlowMs);
+
+        // Measured before anything records the speakers: a recording of a
+        // sink's monitor sets the pace of the sink as a stream playing on it would.
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = processCpuMs();
+        while (wall.elapsed() < 3000)
+            QTest::qWait(int(3000 - wall.elapsed()));
+        const double cpuMs = processCpuMs() - cpuBefore;
+        QVERIFY2(cpuMs < wall.elapsed() / 4.0,
+                 qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(cpuMs).arg(wall.elapsed())));
+
+        SoundServerFixture::Recording speaker(QStringLiteral("spk.monitor"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(speaker.levelAt(ToneHz, 200) - PassedLevel) < 0.03, AudioFlowMs);
+
+        Form1->SpeedButton38Click();
+        QVERIFY(enginesOff());
+        QVERIFY(app.recorder.shown.isEmpty());
+    }
+
+    // The ring between the monitor's two streams. Operations: n > 0 writes
+    // the next n samples (numbered from 1), n < 0 reads -n; the expected
+    // reads are all of them in order, 0 for silence.
+    void monitorRing_data()
+    {
+        QTest::addColumn<QList<int>>("operations");
+        QTest::addColumn<QList<float>>("read");
+        // Two samples wait before it plays, more than four are cut back to two.
+        QTest::newRow("silence until two wait") << QList<int>{1, -1, 1, -2} << QList<float>{0, 1, 2};
+        QTest::newRow("runs dry: silence, then waits for two again")
+            << QList<int>{2, -3, 1, -1, 1, -2} << QList<float>{1, 2, 0, 0, 3, 4};
+        QTest::newRow("more than four waiting: the oldest go")
+            << QList<int>{6, -1, -1} << QList<float>{5, 6};
+        QTest::newRow("reader stalled: the newest that do not fit are lost")
+            << QList<int>{20, -2} << QList<float>{15, 16};
+    }
+    void monitorRing()
+    {
+        QFETCH(QList<int>, operations);
+        QFETCH(QList<float>, read);
+        audio::MonitorRing ring(2, 4);
+        float next = 1;
+        QList<float> got;
+        for (int n : operations) {
+            std::vector<float> block(std::size_t(std::abs(n)));
+            if (n > 0) {
+                for (float& x : block)
+                    x = next++;
+                ring.write(block.data(), block.size());
+            } else {
+                ring.read(block.data(), block.size());
+                got.append(QList<float>(block.begin(), block.end()));
+            }
+        }
+        QCOMPARE(got, read);
     }
 
     void captureVolume_data()

@@ -301,6 +301,40 @@ private slots:
         QVERIFY(!AudioLib::RecordInit(recordNames().size()));
     }
 
+    // The window's audio timer reads the device information while a sound
+    // call loads or unloads the library: every read finds a whole list
+    // or none. (Unguarded lists freed under a reader crash, or show
+    // under the sanitizers.)
+    void deviceInformationWhileLoadingElsewhere()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        const QStringList outputs{"No sound", "Radio-RX (rx)", "Speaker (spk)", "Radio-TX (trx)"};
+        std::atomic<bool> done{false};
+        std::thread soundCall([&done] {
+            for (int i = 0; i < 20; ++i) {
+                AudioLib::load();
+                AudioLib::unload();
+            }
+            done = true;
+        });
+        int seen = 0;
+        QStringList wrong;
+        while (!done) {
+            AudioLib::DeviceInfo info;
+            for (int n = 0; n < outputs.size(); ++n)
+                if (AudioLib::isLoaded() && AudioLib::GetDeviceInfo(n, &info)) {
+                    if (info.name != outputs[n])
+                        wrong << info.name;
+                    ++seen;
+                }
+            if (AudioLib::RecordGetDeviceInfo(0, &info) && info.name.isEmpty())
+                wrong << info.name;
+        }
+        soundCall.join();
+        QCOMPARE(wrong, QStringList());
+        QVERIFY(seen > 0);
+    }
+
     // A capture of the default device on lent input opens no stream: it
     // measures the lender's blocks (twice the samples at twice the rate),
     // calls its procedure with them, and lets go of them when stopped or

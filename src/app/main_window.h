@@ -37,6 +37,9 @@ class NotificationPopup;
 namespace soundserver {
 class CaptureVolume;
 }
+namespace audio {
+class Monitor;
+}
 
 class TForm1 : public QWidget, public Form1Controls
 {
@@ -709,7 +712,9 @@ public:
     // switch-off, also while a memory transfer runs (audio off at close).
     void StopRecMode();
     pa::Api PortAudioLib;
-    pa::PaStream* MonitorStream = nullptr;
+    // Shared with the sound calls that open and close it: an abandoned one
+    // may still use it.
+    std::shared_ptr<audio::Monitor> MonitorStream;
     int MonitorStreamOpen = 0;
     std::uint32_t BassRecordChannel = 0;
     QString AudioDeviceName;

@@ -313,7 +313,7 @@ void TForm1::startMonitor()
         bool initialised = false;
         pa::PaError opened = pa::paNoError;
         pa::PaError started = pa::paNoError;
-        pa::PaStream* stream = nullptr;
+        std::shared_ptr<audio::Monitor> monitor;
     };
     const auto opening = std::make_shared<Opening>();
     try {
@@ -322,18 +322,16 @@ void TForm1::startMonitor()
             o.initialised = api.Pa_Initialize() == pa::paNoError;
             if (!o.initialised)
                 return;
-            o.opened = audio::openMonitorStream(api, &o.stream, muted);
-            if (o.opened != pa::paNoError) {
-                o.stream = nullptr;
+            auto monitor = std::make_shared<audio::Monitor>(muted);
+            o.opened = monitor->open(api);
+            if (o.opened == pa::paNoError)
+                o.started = monitor->start();
+            if (o.opened != pa::paNoError || o.started != pa::paNoError) {
+                monitor->close();
                 api.Pa_Terminate();
                 return;
             }
-            o.started = api.Pa_StartStream(o.stream);
-            if (o.started != pa::paNoError) {
-                api.Pa_CloseStream(o.stream);
-                o.stream = nullptr;
-                api.Pa_Terminate();
-            }
+            o.monitor = std::move(monitor);
         });
     } catch (const SoundStuck&) {
         // The library is still in use where the call hangs: forgotten, not unloaded.
@@ -355,7 +353,7 @@ void TForm1::startMonitor()
         dialogs::showError(QStringLiteral("Failed to start the audio stream."), this);
         return;
     }
-    MonitorStream = opening->stream;
+    MonitorStream = std::move(opening->monitor);
     MonitorStreamOpen = 1;
     AudioLib::lendInput(audio::MonitorRate);
 }
@@ -387,7 +385,7 @@ void TForm1::stopAudioEngines()
     const AudioLib::Handle capture = std::exchange(BassRecordChannel, 0);
     auto tone = takeDtmfStream();
     const bool monitorOpen = std::exchange(MonitorStreamOpen, 0) == 1;
-    pa::PaStream* const monitor = std::exchange(MonitorStream, nullptr);
+    std::shared_ptr<audio::Monitor> monitor = std::exchange(MonitorStream, nullptr);
     pa::Api monitorApi = std::exchange(PortAudioLib, pa::Api());
     if (!capture && !tone.first && !monitorOpen && !monitorApi.handle && !AudioLib::isLoaded())
         return;
@@ -401,9 +399,9 @@ void TForm1::stopAudioEngines()
             AudioLib::unload();
             if (monitorOpen) {
                 AudioLib::endInputLoan();
-                // Returns only when the callback has finished: no block arrives after this.
-                monitorApi.Pa_StopStream(monitor);
-                monitorApi.Pa_CloseStream(monitor);
+                // Returns only when the callbacks have finished: no block arrives after this.
+                if (monitor)
+                    monitor->close();
                 monitorApi.Pa_Terminate();
             }
             pa::unload(monitorApi);

@@ -1,7 +1,6 @@
 #include "audio/monitor.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/audio_lib.h"
 
@@ -9,11 +8,21 @@ namespace audio {
 
 namespace {
 
-// The two devices run on their own clocks; with the few milliseconds of
-// buffer that a default stream asks for, a duplex stream through the sound
-// server's ALSA plugin now and then falls into polling without pause (half a
-// core and more). A fifth of a second of buffer has not done so.
-constexpr double MonitorLatencyS = 0.2;
+// A fixed block, about 23 ms, wakes each stream's thread some 43 times a
+// second; PortAudio's own choice through the plugin is smaller and varies.
+constexpr unsigned long BlockFrames = 1024;
+// Latency asked of the sound server. The input's is short: it is the
+// monitor's delay. The output's is twice that, so that a busy machine that
+// is late with a block does not make the speakers run dry.
+constexpr double InputLatencyS = 0.05;
+constexpr double OutputLatencyS = 0.1;
+// The ring plays once two blocks wait and drops back to two past four: its
+// share of the delay stays between about 23 and 93 ms. Measured end to end
+// through the sound server (from the source's monitor to the sink's), the
+// monitor follows the input by 0.12-0.19 s, where the duplex stream it
+// replaces took 0.2-0.34 s, and over a second while it polled.
+constexpr std::size_t RingPrime = 2 * BlockFrames;
+constexpr std::size_t RingMost = 4 * BlockFrames;
 
 std::atomic<unsigned> g_blocks{0};
 
@@ -31,34 +40,93 @@ unsigned monitorBlocks() { return g_blocks.load(std::memory_order_relaxed); }
 
 void setPortAudioFileName(const QString& name) { fileName() = name; }
 
-pa::PaError openMonitorStream(const pa::Api& api, pa::PaStream** stream, std::atomic<int>* muted)
+Monitor::Monitor(std::atomic<int>* muted) : m_muted(muted), m_ring(RingPrime, RingMost) {}
+
+pa::PaError Monitor::open(const pa::Api& api)
 {
-    if (!api.Pa_OpenStream || !api.Pa_GetDefaultInputDevice || !api.Pa_GetDefaultOutputDevice)
-        return api.Pa_OpenDefaultStream(stream, 1, 1, pa::paFloat32, MonitorRate, pa::paFramesPerBufferUnspecified,
-                                        MonitorCallback, muted);
-    const pa::PaStreamParameters in{api.Pa_GetDefaultInputDevice(), 1, pa::paFloat32, MonitorLatencyS, nullptr};
-    const pa::PaStreamParameters out{api.Pa_GetDefaultOutputDevice(), 1, pa::paFloat32, MonitorLatencyS, nullptr};
-    if (in.device == pa::paNoDevice || out.device == pa::paNoDevice)
-        return pa::paInvalidDevice;
-    return api.Pa_OpenStream(stream, &in, &out, MonitorRate, pa::paFramesPerBufferUnspecified, pa::paNoFlag,
-                             MonitorCallback, muted);
+    close();
+    m_api = api;
+    // Each stream is kept only once it has opened.
+    pa::PaStream* input = nullptr;
+    pa::PaStream* output = nullptr;
+    pa::PaError e = pa::paNoError;
+    if (api.Pa_OpenStream && api.Pa_GetDefaultInputDevice && api.Pa_GetDefaultOutputDevice) {
+        const pa::PaStreamParameters in{api.Pa_GetDefaultInputDevice(), 1, pa::paFloat32, InputLatencyS, nullptr};
+        const pa::PaStreamParameters out{api.Pa_GetDefaultOutputDevice(), 1, pa::paFloat32, OutputLatencyS, nullptr};
+        if (in.device == pa::paNoDevice || out.device == pa::paNoDevice)
+            return pa::paInvalidDevice;
+        e = api.Pa_OpenStream(&input, &in, nullptr, MonitorRate, BlockFrames, pa::paNoFlag, InputCallback, this);
+        if (e == pa::paNoError) {
+            m_input = input;
+            e = api.Pa_OpenStream(&output, nullptr, &out, MonitorRate, BlockFrames, pa::paNoFlag, OutputCallback,
+                                  this);
+        }
+    } else {
+        e = api.Pa_OpenDefaultStream(&input, 1, 0, pa::paFloat32, MonitorRate, BlockFrames, InputCallback, this);
+        if (e == pa::paNoError) {
+            m_input = input;
+            e = api.Pa_OpenDefaultStream(&output, 0, 1, pa::paFloat32, MonitorRate, BlockFrames, OutputCallback,
+                                         this);
+        }
+    }
+    if (e == pa::paNoError)
+        m_output = output;
+    else
+        close();
+    return e;
 }
 
-int MonitorCallback(const void* input, void* output, unsigned long frameCount, const pa::PaStreamCallbackTimeInfo*,
-                    pa::PaStreamCallbackFlags, void* userData)
+pa::PaError Monitor::start()
 {
-    const auto* in = static_cast<const float*>(input);
-    auto* out = static_cast<float*>(output);
-    const auto* muted = static_cast<const std::atomic<int>*>(userData);
-    g_blocks.fetch_add(1, std::memory_order_relaxed);
-    if (out) {
-        if (in && !(muted && muted->load(std::memory_order_relaxed)))
-            std::memcpy(out, in, frameCount * sizeof(float));
-        else
-            std::fill_n(out, frameCount, 0.0f);
+    if (!m_input || !m_output)
+        return pa::paInvalidDevice;
+    // The output first: it plays silence until the input's first blocks
+    // arrive, instead of the input's first blocks waiting for it.
+    pa::PaError e = m_api.Pa_StartStream(m_output);
+    if (e == pa::paNoError)
+        e = m_api.Pa_StartStream(m_input);
+    if (e != pa::paNoError) {
+        m_api.Pa_StopStream(m_input);
+        m_api.Pa_StopStream(m_output);
     }
+    return e;
+}
+
+void Monitor::close()
+{
+    // The input first: the recording and the lent input see its last block
+    // before the output goes.
+    for (pa::PaStream** stream : {&m_input, &m_output}) {
+        if (!*stream)
+            continue;
+        m_api.Pa_StopStream(*stream);
+        m_api.Pa_CloseStream(*stream);
+        *stream = nullptr;
+    }
+}
+
+int Monitor::InputCallback(const void* input, void*, unsigned long frameCount, const pa::PaStreamCallbackTimeInfo*,
+                           pa::PaStreamCallbackFlags, void* userData)
+{
+    auto* m = static_cast<Monitor*>(userData);
+    const auto* in = static_cast<const float*>(input);
+    g_blocks.fetch_add(1, std::memory_order_relaxed);
+    m->m_ring.write(in, frameCount);
     MonitorRecordingHook(in, frameCount);
     AudioLib::feedInput(in, frameCount);
+    return pa::paContinue;
+}
+
+int Monitor::OutputCallback(const void*, void* output, unsigned long frameCount, const pa::PaStreamCallbackTimeInfo*,
+                            pa::PaStreamCallbackFlags, void* userData)
+{
+    auto* m = static_cast<Monitor*>(userData);
+    auto* out = static_cast<float*>(output);
+    // Read while muted as well, so that unmuting plays what arrives then,
+    // not what waited.
+    m->m_ring.read(out, frameCount);
+    if (m->m_muted && m->m_muted->load(std::memory_order_relaxed))
+        std::fill_n(out, frameCount, 0.0f);
     return pa::paContinue;
 }
 

@@ -1,16 +1,22 @@
 #pragma once
-// The RX monitor: one duplex PortAudio stream that passes the received audio
-// (the default recording device) straight to the default playback device and
-// hands every input block to the WAV recording and, as lent input
-// (AudioLib::lendInput), to the spectrum's capture: the received audio is
-// captured once.
+// The RX monitor: passes the received audio (the default recording device)
+// to the default playback device and hands every input block to the WAV
+// recording and, as lent input (AudioLib::lendInput), to the spectrum's
+// capture: the received audio is captured once.
 //
-// Everything here that runs on the audio thread reads only atomics and never
-// blocks, waits or allocates.
+// An input stream and an output stream of their own, joined by a
+// MonitorRing. One duplex stream over the two devices would be simpler, but
+// through the sound server's ALSA plugin such a stream polls without pause
+// (a whole core) when its two directions do not run off one clock, as a
+// radio's sound device and the speakers never do.
+//
+// Everything here that runs on the audio threads reads only atomics and the
+// ring, and never blocks, waits or allocates.
 
 #include <QString>
 #include <atomic>
 
+#include "audio/monitor_ring.h"
 #include "platform/portaudio_api.h"
 
 namespace audio {
@@ -21,24 +27,48 @@ constexpr double MonitorRate = 44100.0;
 QString portAudioFileName();
 void setPortAudioFileName(const QString& fileName);
 
-// Opens the monitor: one duplex stream, one float channel each way at
-// 44,100 Hz, from the default recording device to the default playback
-// device, frames per buffer left to PortAudio, calling MonitorCallback with
-// `muted` as its user data.
-pa::PaError openMonitorStream(const pa::Api& api, pa::PaStream** stream, std::atomic<int>* muted);
+class Monitor
+{
+public:
+    // `muted` is the main window's MonitorMuted flag: while it is set the
+    // output is silence.
+    // A monitor is closed by its owner: one that goes while open leaves
+    // its streams as they are, since stopping them can hang for ever in a
+    // sound system that is stuck.
+    explicit Monitor(std::atomic<int>* muted);
+    Monitor(const Monitor&) = delete;
+    Monitor& operator=(const Monitor&) = delete;
 
-// The stream's callback. Its user data is the main window's MonitorMuted
-// flag: while it is set the output is silence. A missing input block counts
-// as silence. Always continues.
-int MonitorCallback(const void* input, void* output, unsigned long frameCount,
-                    const pa::PaStreamCallbackTimeInfo* timeInfo, pa::PaStreamCallbackFlags statusFlags,
-                    void* userData);
+    // Opens both streams, one float channel each at 44,100 Hz, on the
+    // default devices of the initialised library `api`; on failure nothing
+    // stays open.
+    pa::PaError open(const pa::Api& api);
+    // Starts the output, then the input; on failure both are stopped.
+    pa::PaError start();
+    // Stops and closes both; returns only when neither callback runs any
+    // more (no input block arrives after this).
+    void close();
 
-// Blocks the monitor has passed so far (any thread): it stands still when
-// the sound system has stopped delivering.
+    static int InputCallback(const void* input, void* output, unsigned long frameCount,
+                             const pa::PaStreamCallbackTimeInfo* timeInfo, pa::PaStreamCallbackFlags statusFlags,
+                             void* userData);
+    static int OutputCallback(const void* input, void* output, unsigned long frameCount,
+                              const pa::PaStreamCallbackTimeInfo* timeInfo, pa::PaStreamCallbackFlags statusFlags,
+                              void* userData);
+
+private:
+    std::atomic<int>* m_muted;
+    MonitorRing m_ring;
+    pa::Api m_api;
+    pa::PaStream* m_input = nullptr;
+    pa::PaStream* m_output = nullptr;
+};
+
+// Input blocks the monitor has passed so far (any thread): it stands still
+// when the sound system has stopped delivering.
 unsigned monitorBlocks();
 
-// Called by MonitorCallback with every input block, muted or not; input is
+// Called by the input callback with every block, muted or not; input is
 // nullptr for a block of silence. Runs on the audio thread: it must never
 // block, wait or allocate.
 void MonitorRecordingHook(const float* input, unsigned long frames) noexcept;

@@ -82,18 +82,22 @@ thread_local Channel* currentChannel = nullptr;
 
 struct State
 {
-    // Guards `channels` (and `fft` for look-ups); everything else belongs to
-    // the thread that loads the library.
+    // Guards `channels`, `plans` and the device lists. The thread that loads
+    // the library changes the lists under it and reads them without it;
+    // others read them under it (the window's audio timer, while a sound
+    // call loads or unloads). Everything else belongs to the loading thread.
     std::mutex mutex;
     std::map<AudioLib::Handle, std::shared_ptr<Channel>> channels;
     // FFT plans: the capture's own size first, then any a lender needs.
     std::vector<std::shared_ptr<const HannFft>> plans;
-
-    bool loaded = false;
-    pa::Api api;
-    bool paStarted = false;
     QList<soundserver::Device> sinks;
     QList<soundserver::Device> sources;
+
+    // Read by any thread; set by the loading thread once the lists are in,
+    // cleared before they go.
+    std::atomic<bool> loaded{false};
+    pa::Api api;
+    bool paStarted = false;
     bool outputOpen = false;
     QByteArray outputDevice; // empty: "No sound"
     bool recordOpen = false;
@@ -292,11 +296,16 @@ bool validFormat(std::uint32_t freq, std::uint32_t chans, std::uint32_t flags)
     return freq >= 1000 && freq <= 192000 && chans == 1 && (flags & AudioLib::SampleFloat);
 }
 
-bool deviceInfo(const QList<soundserver::Device>& list, int index, AudioLib::DeviceInfo* info)
+bool deviceInfo(QList<soundserver::Device> State::*list, int index, AudioLib::DeviceInfo* info)
 {
-    if (!st().loaded || !info || index < 0 || index >= list.size())
+    State& s = st();
+    if (!info)
         return false;
-    info->name = soundserver::entryText(list[index]);
+    std::lock_guard lock(s.mutex);
+    const QList<soundserver::Device>& devices = s.*list;
+    if (!s.loaded || index < 0 || index >= devices.size())
+        return false;
+    info->name = soundserver::entryText(devices[index]);
     return true;
 }
 
@@ -330,13 +339,16 @@ void unloadState(State& s)
         std::lock_guard lock(s.mutex);
         s.plans.clear();
     }
+    {
+        std::lock_guard lock(s.mutex);
+        s.loaded = false;
+        s.sinks.clear();
+        s.sources.clear();
+    }
     if (s.paStarted)
         s.api.Pa_Terminate();
     s.paStarted = false;
     pa::unload(s.api);
-    s.sinks.clear();
-    s.sources.clear();
-    s.loaded = false;
 }
 
 State::~State()
@@ -384,8 +396,11 @@ AudioLib::LoadResult AudioLib::load()
         pa::unload(s.api);
         return LoadResult::NameMissing;
     }
-    s.sinks = soundserver::listSinks();
-    s.sources = soundserver::listSources();
+    QList<soundserver::Device> sinks = soundserver::listSinks();
+    QList<soundserver::Device> sources = soundserver::listSources();
+    std::lock_guard lock(s.mutex);
+    s.sinks = std::move(sinks);
+    s.sources = std::move(sources);
     s.loaded = true;
     return LoadResult::Loaded;
 }
@@ -528,10 +543,10 @@ bool AudioLib::GetDeviceInfo(int device, DeviceInfo* info)
         info->name = QLatin1String(NoSoundName);
         return true;
     }
-    return deviceInfo(st().sinks, device - 1, info);
+    return deviceInfo(&State::sinks, device - 1, info);
 }
 
-bool AudioLib::RecordGetDeviceInfo(int device, DeviceInfo* info) { return deviceInfo(st().sources, device, info); }
+bool AudioLib::RecordGetDeviceInfo(int device, DeviceInfo* info) { return deviceInfo(&State::sources, device, info); }
 
 AudioLib::Handle AudioLib::StreamCreate(std::uint32_t freq, std::uint32_t chans, std::uint32_t flags,
                                         StreamProc proc, void* user)

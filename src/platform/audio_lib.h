@@ -11,12 +11,14 @@
 //
 // Threads: the operations are meant for one thread at a time: the window
 // thread, or a sound call it is waiting for (platform/sound_calls.h), for
-// those that can wait on the sound server. The exceptions are
-// ChannelGetData, which a record procedure may call on the capture thread
-// for its own channel without waiting for anything, and feedInput, which is
-// the lender's (below). Procedures run on the stream's own thread (a
-// lender's captures: on the lender's) and must not wait on the window
-// thread.
+// those that can wait on the sound server. The exceptions may be called by
+// any thread at any time: isLoaded, blocksTaken, GetDeviceInfo,
+// RecordGetDeviceInfo and ChannelGetData (the window's audio timer reads
+// them while a sound call loads or unloads the library; a record procedure
+// asks for its own channel's data on the capture thread without waiting for
+// anything); and feedInput is the lender's (below). Procedures run on the
+// stream's own thread (a lender's captures: on the lender's) and must not
+// wait on the window thread.
 //
 // Lent input: a stream of the program's own that records the default
 // recording device anyway (the RX monitor) can lend its input, so that the

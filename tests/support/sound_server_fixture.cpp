@@ -79,7 +79,7 @@ bool SoundServerFixture::installed() { return !QStandardPaths::findExecutable(QS
 
 QString SoundServerFixture::address() const { return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native"); }
 
-bool SoundServerFixture::start()
+bool SoundServerFixture::start(Arrangement arrangement)
 {
     const auto fail = [](const QString& reason) {
         qWarning("The test sound server: %s", qPrintable(reason));
@@ -123,11 +123,15 @@ bool SoundServerFixture::start()
             return fail(QStringLiteral("pulseaudio does not answer"));
         QThread::msleep(50);
     }
-    if (!pactl({QStringLiteral("set-default-sink"), QStringLiteral("spk")})
+    const QString sink = arrangement == Arrangement::SharedSink ? QStringLiteral("rx") : QStringLiteral("spk");
+    if (!pactl({QStringLiteral("set-default-sink"), sink})
         || !pactl({QStringLiteral("set-default-source"), QStringLiteral("rx.monitor")}))
         return fail(QStringLiteral("the default devices cannot be set"));
 
+    // A silent stream on every sink, for as long as the server runs.
     for (const SinkRow& s : Sinks) {
+        if (arrangement != Arrangement::KeepAlive)
+            continue;
         auto p = startPacat({QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                              QStringLiteral("--rate=%1").arg(Rate), QStringLiteral("--channels=1"),
                              QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), QLatin1String(s.name)},

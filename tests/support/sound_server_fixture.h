@@ -8,9 +8,11 @@
 //   "rx"  the radio's received audio; its monitor is the default source,
 //   "spk" the speaker, the default sink,
 //   "trx" the radio's transmit input.
-// Each sink plays a silent keep-alive stream: without one, capture through
-// the pulse plugin spins and loses half its frames. A null sink's clock runs
-// about a quarter slow, so tests judge content and levels, not counts.
+// By default each sink plays a silent keep-alive stream: without one,
+// capture through the pulse plugin spins and loses half its frames. That
+// hides what a user meets, who has nothing else playing: the TwoDevices
+// arrangement sets that up. A null sink's clock runs about a quarter slow,
+// so tests judge content and levels, not counts.
 
 #include <QByteArray>
 #include <QTest>
@@ -44,6 +46,12 @@ public:
 
     static constexpr int Rate = 44100;
 
+    enum class Arrangement {
+        KeepAlive,  // a silent stream plays on every sink all the time
+        TwoDevices, // as at a station: nothing else plays on any sink
+        SharedSink, // nothing else plays, and "rx" is the default sink too
+    };
+
     SoundServerFixture();
     ~SoundServerFixture();
     SoundServerFixture(const SoundServerFixture&) = delete;
@@ -51,10 +59,10 @@ public:
 
     // Whether pulseaudio is installed at all (tests skip only when it is not).
     static bool installed();
-    // Starts the server with its sinks, defaults and keep-alive streams and
-    // points PULSE_SERVER at it. False when pulseaudio is not installed, or
-    // (with a warning that says why) when the server could not be started.
-    bool start();
+    // Starts the server with its sinks and defaults (and keep-alive streams)
+    // and points PULSE_SERVER at it. False when pulseaudio is not installed,
+    // or (with a warning that says why) when the server could not be started.
+    bool start(Arrangement arrangement = Arrangement::KeepAlive);
     bool running() const { return m_started; }
     QString address() const; // "unix:<dir>/native"
     // The server's process, for a test that makes it go away (SIGKILL: it
