@@ -15,6 +15,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "audio/audio_config_window.h"
 #include "audio/monitor.h"
 #include "platform/audio_lib.h"
 #include "widgets/label.h"
@@ -41,6 +42,7 @@ int run(const Options& options)
     recorder.onShown = [](const QString& text) { say("message: " + text.toUtf8()); };
     dialogs::installRecorder(&recorder);
     bool audioShown = false;
+    bool configShown = false;
     QTimer step;
     step.setInterval(20);
     int phase = 0;
@@ -71,6 +73,10 @@ int run(const Options& options)
             audioShown = false;
             say("audio off");
         }
+        if (phase == 3 && !configShown && Form3 && Form3->isVisible()) {
+            configShown = true;
+            say("audio config shown");
+        }
     });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &input, [&input] {
@@ -84,6 +90,12 @@ int run(const Options& options)
             return;
         if (std::strncmp(line, "close", 5) == 0) {
             Form1->close();
+        } else if (std::strncmp(line, "audio settings", 14) == 0) {
+            Form1->MenuItem11->trigger();
+        } else if (std::strncmp(line, "dtmf", 4) == 0) {
+            QTest::mouseClick(Form1->Label74, Qt::LeftButton);
+            say("dtmf");
+            QTest::mouseClick(Form1->B_160m1, Qt::LeftButton);
         } else if (std::strncmp(line, "audio", 5) == 0) {
             QElapsedTimer clock;
             clock.start();

@@ -6,11 +6,15 @@
 // when asked, and says "keyed" on its standard output once all that shows.
 //
 // Then, a line on its standard input:
-//   "close"  closes the main window as its close button would;
-//   "audio"  clicks the Audio button and says "clicked <ms>", the time the
-//            click took.
+//   "close"           closes the main window as its close button would;
+//   "audio"           clicks the Audio button and says "clicked <ms>", the
+//                     time the click took;
+//   "audio settings"  opens the Audio config window from its menu item;
+//   "dtmf"            opens the DTMF keypad, says "dtmf" and presses its
+//                     first key.
 // And on its standard output: "message: <text>" for each message box (none
-// is shown), "audio off" when Audio goes off.
+// is shown), "audio off" when Audio goes off, "audio config shown" when the
+// Audio config window is up.
 
 #include <QProcess>
 #include <QProcessEnvironment>
