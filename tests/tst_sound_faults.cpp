@@ -24,7 +24,7 @@ const QByteArray StuckMessage =
     "The sound system stopped answering: Audio is off. Restart Corvane to use audio again.";
 // How late the time-out may release (a read of the device lists on the
 // window thread held it by seconds).
-constexpr qint64 LateMs = 600;
+constexpr qint64 LateMs = 800;
 // The longest pause between two poll frames (one every 270 ms; a pactl
 // call on the window thread stopped it for two seconds and more).
 constexpr qint64 PollGapBoundMs = 1500;
