@@ -22,6 +22,7 @@
 #include "platform/audio_lib.h"
 #include "platform/sound_server.h"
 #include "support/app_fixture.h"
+#include "support/child_processes.h"
 #include "support/sim_fixture.h"
 #include "support/sound_server_fixture.h"
 #include "widgets/fluent_slider.h"
@@ -39,6 +40,24 @@ QStringList entries(const QListWidget* list)
 }
 
 bool audioOn() { return Form1->SpeedButton38->isOn(); }
+
+// Opens the Audio config window as its menu item does and runs `check`
+// once it is up (opening it switches audio off, which keeps the window's
+// events going), then closes it.
+void whileAudioConfigShown(const std::function<void()>& check)
+{
+    QTimer shown;
+    shown.setInterval(10);
+    shown.callOnTimeout(Form3, [&] {
+        if (!Form3->isVisible())
+            return;
+        shown.stop();
+        const auto closeAtEnd = qScopeGuard([] { Form3->close(); });
+        check();
+    });
+    shown.start();
+    Form1->MenuItem11Click();
+}
 
 // Nothing of either engine is left running or loaded.
 bool enginesOff()
@@ -434,18 +453,12 @@ private slots:
         });
 
         bool checked = false;
-        // Switching audio off keeps the window's events going: the check
-        // waits until the window is up.
-        QTimer shown;
-        shown.setInterval(10);
-        shown.callOnTimeout(Form3, [&] {
-            if (!Form3->isVisible())
-                return;
-            shown.stop();
-            const auto closeAtEnd = qScopeGuard([] { Form3->close(); });
+        whileAudioConfigShown([&] {
             QVERIFY(!audioOn()); // the opener switched audio off first
             QVERIFY(!AudioLib::isLoaded());
-            QCOMPARE(entries(Form3->ListBox5), (QStringList{"Radio-RX (rx)", "Speaker (spk)", "Radio-TX (trx)"}));
+            // Filled once the read has returned.
+            QTRY_COMPARE_WITH_TIMEOUT(entries(Form3->ListBox5),
+                                      (QStringList{"Radio-RX (rx)", "Speaker (spk)", "Radio-TX (trx)"}), 5000);
             QCOMPARE(entries(Form3->ListBox6), entries(Form3->ListBox5));
             QVERIFY(entries(Form3->ListBox1).contains(QStringLiteral("Monitor of Radio-RX (rx.monitor)")));
             QCOMPARE(Form3->ListBox1->currentRow(), 0);
@@ -470,12 +483,40 @@ private slots:
             QCOMPARE(Form1->DtmfDeviceName, QStringLiteral("Speaker (spk)"));
             checked = true;
         });
-        shown.start();
-        Form1->MenuItem11Click();
         QVERIFY(checked);
         QVERIFY(!Form3->Timer_odswiez_liste->isActive());
         QVERIFY(!audioOn());
         QVERIFY(!AudioLib::isLoaded());
+    }
+
+    // With the server stopped the window comes up with its lists empty and
+    // stays so, one read at a time under way, through the refreshes; once
+    // the server answers again the lists fill in.
+    void audioConfigWindowWithTheServerStopped()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        AppFixture app;
+        app.start();
+        auto stopped = std::make_unique<SoundServerFixture::Stopped>(server);
+        bool checked = false;
+        whileAudioConfigShown([&] {
+            QSignalSpy refreshes(Form3->Timer_odswiez_liste, &QTimer::timeout);
+            qsizetype reads = 0;
+            QTRY_VERIFY_WITH_TIMEOUT((reads = std::max(reads, childProcesses(::getpid(), "pactl").size()),
+                                      refreshes.count() >= 3),
+                                     20000);
+            QCOMPARE(reads, 1);
+            QCOMPARE(Form3->ListBox5->count(), 0);
+            QCOMPARE(Form3->ListBox1->count(), 0);
+
+            stopped.reset();
+            QTRY_COMPARE_WITH_TIMEOUT(entries(Form3->ListBox5),
+                                      (QStringList{"Radio-RX (rx)", "Speaker (spk)", "Radio-TX (trx)"}), 10000);
+            QVERIFY(entries(Form3->ListBox1).contains(QStringLiteral("Monitor of Radio-RX (rx.monitor)")));
+            QCOMPARE(Form3->ListBox5->currentRow(), 0);
+            checked = true;
+        });
+        QVERIFY(checked);
     }
 };
 

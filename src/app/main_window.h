@@ -703,7 +703,6 @@ public:
     // own messages; false when the library is not usable.
     bool LoadPortAudio();
     void UnloadPortAudio();
-    bool LoadBass();
     // Master volume of the default recording device, 0..1; -1.0 when it
     // cannot be read. Setting never blocks the window.
     void SetCaptureVolume(double level);
@@ -743,6 +742,11 @@ public:
     qint64 AudioWatchSince = 0;
     bool AudioLost = false;
     bool AudioStuckTold = false;
+    // A DTMF stream that failed while Audio was watched, told once the
+    // watch has seen audio still coming (blocks beyond DtmfFailureBlocks).
+    void tellDtmfFailure(const QString& text);
+    QString DtmfFailure;
+    unsigned DtmfFailureBlocks = 0;
     static constexpr int AudioSilenceMs = 5000;
     static constexpr const char* AudioLostMessage = "The sound system stopped answering: Audio is off.";
     static constexpr const char* AudioStuckMessage =

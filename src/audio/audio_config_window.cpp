@@ -3,11 +3,11 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include "app/dialogs.h"
 #include "app/guarded.h"
 #include "app/main_window.h"
 #include "app/theme.h"
 #include "audio/audio_devices.h"
-#include "platform/audio_lib.h"
 #include "platform/sound_server.h"
 #include "radio/delay.h"
 #include "widgets/label.h"
@@ -122,9 +122,6 @@ void TForm3::FormShow()
 {
     ApplyLabelTheme(this);
     FillAudioDeviceLists();
-    selectFirst(ListBox1);
-    selectFirst(ListBox5);
-    selectDtmfEntry();
     Timer_odswiez_liste->start();
 }
 
@@ -132,36 +129,60 @@ void TForm3::FormClose() { Timer_odswiez_liste->stop(); }
 
 void TForm3::SpeedButton5Click() { close(); }
 
-void TForm3::readDevices(QListWidget* outputs, QListWidget* inputs, bool silent)
+void TForm3::readDevices()
 {
-    // The lists are read with audio off, so the library is loaded just for
-    // them; one that audio holds loaded is left loaded.
-    const bool wasLoaded = AudioLib::isLoaded();
-    const bool loaded = silent ? AudioLib::load() == AudioLib::LoadResult::Loaded : Form1 && Form1->LoadBass();
-    AudioLib::DeviceInfo info;
-    outputs->clear();
-    for (int n = 1; loaded && AudioLib::GetDeviceInfo(n, &info); ++n)
-        outputs->addItem(info.name);
-    inputs->clear();
-    for (int n = 0; loaded && AudioLib::RecordGetDeviceInfo(n, &info); ++n)
-        inputs->addItem(info.name);
-    if (!wasLoaded)
-        AudioLib::unload();
+    if (m_reading)
+        return;
+    m_reading = true;
+    soundserver::inBackground<audio::DeviceLists>(
+        this, [file = AudioLib::libraryFileName()] { return audio::readDeviceLists(file); },
+        [this](const audio::DeviceLists& lists) {
+            m_reading = false;
+            guarded([&] { devicesRead(lists); });
+        });
 }
 
 void TForm3::FillAudioDeviceLists()
 {
-    readDevices(ListBox5, ListBox1, false);
+    // Emptied until the read returns: what the last showing read may be gone.
+    ListBox5->clear();
     ListBox6->clear();
-    for (int i = 0; i < ListBox5->count(); ++i)
-        ListBox6->addItem(ListBox5->item(i)->text());
+    ListBox1->clear();
+    m_visibleListsOwed = true;
+    readDevices();
 }
 
-void TForm3::FillHiddenDeviceLists() { readDevices(ListBox4, ListBox3, true); }
+void TForm3::FillHiddenDeviceLists() { readDevices(); }
 
-void TForm3::Timer_odswiez_listeTimer()
+void TForm3::Timer_odswiez_listeTimer() { FillHiddenDeviceLists(); }
+
+void TForm3::devicesRead(const audio::DeviceLists& lists)
 {
-    FillHiddenDeviceLists();
+    // A read that returns after the window has closed is of no use; the
+    // next showing reads again.
+    if (!isVisible())
+        return;
+    if (!std::exchange(m_visibleListsOwed, false)) {
+        ListBox4->clear();
+        ListBox4->addItems(lists.outputs);
+        ListBox3->clear();
+        ListBox3->addItems(lists.inputs);
+        showChangedLists();
+        return;
+    }
+    ListBox5->addItems(lists.outputs);
+    ListBox6->addItems(lists.outputs);
+    ListBox1->addItems(lists.inputs);
+    selectFirst(ListBox1);
+    selectFirst(ListBox5);
+    selectDtmfEntry();
+    const QString failed = audio::audioLibLoadMessage(lists.load);
+    if (!failed.isEmpty())
+        dialogs::showError(failed, this);
+}
+
+void TForm3::showChangedLists()
+{
     const QStringList inputs = entries(ListBox3);
     if (inputs != entries(ListBox1)) {
         ListBox1->clear();
@@ -202,13 +223,17 @@ void TForm3::SpeedButton8Click()
 void TForm3::SpeedButton6Click()
 {
     const auto name = soundserver::entryServerName(selectedText(ListBox1));
-    if (name && soundserver::setDefaultSource(*name))
-        DelayWithMessages(1000, ToolPumpMs);
+    if (!name)
+        return;
+    soundserver::runInBackground([name = *name] { soundserver::setDefaultSource(name); });
+    DelayWithMessages(1000, ToolPumpMs);
 }
 
 void TForm3::SpeedButton7Click()
 {
     const auto name = soundserver::entryServerName(selectedText(ListBox5));
-    if (name && soundserver::setDefaultSink(*name))
-        DelayWithMessages(1000, ToolPumpMs);
+    if (!name)
+        return;
+    soundserver::runInBackground([name = *name] { soundserver::setDefaultSink(name); });
+    DelayWithMessages(1000, ToolPumpMs);
 }

@@ -4,6 +4,10 @@
 // output device for DTMF tones. It opens only with audio off (its openers
 // switch audio off first) and is modal; while it is shown its lists follow
 // devices that come and go.
+//
+// Asking the sound server can take seconds (a server that hangs holds each
+// call for its whole bound), so the lists are read off the window thread
+// and fill in when the read returns; the window stays usable meanwhile.
 
 #include <QDialog>
 
@@ -11,6 +15,9 @@ class QListWidget;
 class QTimer;
 class Label;
 class SpeedButton;
+namespace audio {
+struct DeviceLists;
+}
 
 class TForm3 : public QDialog
 {
@@ -30,7 +37,8 @@ public:
     void ListBox6Click() { SpeedButton8Click(); }
     void ListBox6DblClick() { SpeedButton8Click(); }
     void Timer_odswiez_listeTimer();
-    // Fill the visible lists, or the hidden ones that detect a change.
+    // Fill the visible lists, or the hidden ones that detect a change, once
+    // the read they start has returned.
     void FillAudioDeviceLists();
     void FillHiddenDeviceLists();
 
@@ -62,9 +70,15 @@ protected:
 private:
     // Selects the DTMF entry of ListBox6 by the stored name or position.
     void selectDtmfEntry();
-    // Reads both device lists into `outputs` and `inputs`; silent keeps a
-    // failing load from showing a message on every refresh.
-    void readDevices(QListWidget* outputs, QListWidget* inputs, bool silent);
+    // Starts a read of both device lists, unless one is still running: a
+    // refresh due meanwhile is left to the next tick.
+    void readDevices();
+    // A read has returned: it fills the visible lists when they are owed,
+    // else the hidden ones, which replace the visible ones that changed.
+    void devicesRead(const audio::DeviceLists& lists);
+    void showChangedLists();
+    bool m_reading = false;
+    bool m_visibleListsOwed = false;
 };
 
 extern TForm3* Form3;

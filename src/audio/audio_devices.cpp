@@ -1,5 +1,8 @@
 #include "audio/audio_devices.h"
 
+#include "platform/portaudio_api.h"
+#include "platform/sound_server.h"
+
 namespace audio {
 
 DtmfSelection chooseDtmfEntry(const QStringList& entries, const QString& storedName, int storedIndex)
@@ -18,6 +21,41 @@ int dtmfOutputDevice(const QStringList& outputNames, const QString& storedName, 
 {
     const int named = storedName.isEmpty() ? -1 : int(outputNames.indexOf(storedName));
     return named >= 0 ? named + 1 : storedIndex + 1;
+}
+
+DeviceLists readDeviceLists(const QString& libraryFile)
+{
+    DeviceLists lists;
+    pa::Api api;
+    switch (pa::load(libraryFile, api)) {
+    case pa::LoadResult::Loaded:
+        pa::unload(api);
+        break;
+    case pa::LoadResult::FileMissing:
+        lists.load = AudioLib::LoadResult::FileMissing;
+        return lists;
+    case pa::LoadResult::NameMissing:
+        lists.load = AudioLib::LoadResult::NameMissing;
+        return lists;
+    }
+    for (const soundserver::Device& d : soundserver::listSinks())
+        lists.outputs << soundserver::entryText(d);
+    for (const soundserver::Device& d : soundserver::listSources())
+        lists.inputs << soundserver::entryText(d);
+    return lists;
+}
+
+QString audioLibLoadMessage(AudioLib::LoadResult result)
+{
+    switch (result) {
+    case AudioLib::LoadResult::Loaded:
+        break;
+    case AudioLib::LoadResult::FileMissing:
+        return QStringLiteral("Unable to load ") + AudioLib::libraryFileName();
+    case AudioLib::LoadResult::NameMissing:
+        return QStringLiteral("Failed to load BASS functions.");
+    }
+    return QString();
 }
 
 } // namespace audio

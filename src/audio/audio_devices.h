@@ -1,10 +1,13 @@
 #pragma once
-// Which sound device the DTMF tones use. The choice is stored twice, as the
-// text of the chosen list entry and as its position; the text wins, because
-// the position moves whenever a device is added or removed before it.
+// The sound devices as the Audio config window lists them, and which of
+// them the DTMF tones use. The choice is stored twice, as the text of the
+// chosen list entry and as its position; the text wins, because the
+// position moves whenever a device is added or removed before it.
 
 #include <QString>
 #include <QStringList>
+
+#include "platform/audio_lib.h"
 
 namespace audio {
 
@@ -22,5 +25,23 @@ DtmfSelection chooseDtmfEntry(const QStringList& entries, const QString& storedN
 // The output device number (1 = the first entry) for DTMF at switch-on: the
 // device named storedName when one is, else storedIndex + 1.
 int dtmfOutputDevice(const QStringList& outputNames, const QString& storedName, int storedIndex);
+
+// AudioLib's devices, as its device information names them: outputs from
+// device 1 on, recording devices from 0; none when its library does not load.
+struct DeviceLists
+{
+    AudioLib::LoadResult load = AudioLib::LoadResult::Loaded;
+    QStringList outputs;
+    QStringList inputs;
+};
+
+// Reads them without loading AudioLib itself: its library (libraryFile) is
+// only tried, and the lists are the sound server's. Waits on the server:
+// for a thread of its own.
+DeviceLists readDeviceLists(const QString& libraryFile);
+
+// What the user is told when AudioLib's library did not load; empty when it
+// did.
+QString audioLibLoadMessage(AudioLib::LoadResult result);
 
 } // namespace audio

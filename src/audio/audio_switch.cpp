@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <cmath>
@@ -96,18 +97,15 @@ void showSpectrumControls(TForm1* f, bool audioOn)
 // Tells what a load of AudioLib that failed lacked.
 bool tellBassLoad(TForm1* f, AudioLib::LoadResult result)
 {
-    switch (result) {
-    case AudioLib::LoadResult::Loaded:
-        return true;
-    case AudioLib::LoadResult::FileMissing:
-        dialogs::showError(QStringLiteral("Unable to load ") + AudioLib::libraryFileName(), f);
-        return false;
-    case AudioLib::LoadResult::NameMissing:
-        dialogs::showError(QStringLiteral("Failed to load BASS functions."), f);
-        return false;
-    }
-    return false;
+    const QString failed = audio::audioLibLoadMessage(result);
+    if (!failed.isEmpty())
+        dialogs::showError(failed, f);
+    return failed.isEmpty();
 }
+
+// What the engines have delivered so far: it stands still when the sound
+// server has stopped delivering.
+unsigned audioBlocks() { return audio::monitorBlocks() + AudioLib::blocksTaken(); }
 
 } // namespace
 
@@ -176,6 +174,7 @@ void TForm1::runAudioSwitch(bool on)
     AudioSwitchRunning = false;
     stuck = stuck || platform::soundcalls::stuck();
     const bool lost = std::exchange(AudioLost, false);
+    const QString dtmfFailure = std::exchange(DtmfFailure, QString());
     // None in the close: the program is ending anyway. The sound system
     // stuck is told once, and again to whoever asks for audio.
     if (closing())
@@ -185,6 +184,8 @@ void TForm1::runAudioSwitch(bool on)
         dialogs::showError(QLatin1String(AudioStuckMessage), this);
     } else if (lost && !stuck) {
         dialogs::showError(QLatin1String(AudioLostMessage), this);
+    } else if (!stuck && !lost && !dtmfFailure.isEmpty()) {
+        dialogs::showError(dtmfFailure, this);
     }
 }
 
@@ -194,11 +195,14 @@ void TForm1::AudioWatchTimer()
         AudioWatch->stop();
         return;
     }
-    const unsigned blocks = audio::monitorBlocks() + AudioLib::blocksTaken();
+    const unsigned blocks = audioBlocks();
     const qint64 now = polling::steadyMs();
     if (blocks != AudioWatchBlocks) {
         AudioWatchBlocks = blocks;
         AudioWatchSince = now;
+        // Audio still comes: a DTMF stream that failed meanwhile failed on its own.
+        if (!DtmfFailure.isEmpty() && blocks != DtmfFailureBlocks)
+            dialogs::showError(std::exchange(DtmfFailure, QString()), this);
         return;
     }
     if (now - AudioWatchSince < AudioSilenceMs)
@@ -209,9 +213,24 @@ void TForm1::AudioWatchTimer()
     runAudioSwitch(false);
 }
 
+void TForm1::tellDtmfFailure(const QString& text)
+{
+    // A stream that cannot be made is often the first sign of a sound
+    // server that has died, whose own message follows once the watch has
+    // noticed. While Audio is watched, the watch tells which it was: audio
+    // still coming tells this failure, Audio going off for the server tells
+    // only that.
+    if (!AudioWatch->isActive()) {
+        dialogs::showError(text, this);
+        return;
+    }
+    DtmfFailure = text;
+    DtmfFailureBlocks = audioBlocks();
+}
+
 void TForm1::watchAudio()
 {
-    AudioWatchBlocks = audio::monitorBlocks() + AudioLib::blocksTaken();
+    AudioWatchBlocks = audioBlocks();
     AudioWatchSince = polling::steadyMs();
     if (MonitorStreamOpen == 1 || BassRecordChannel != 0)
         AudioWatch->start();
@@ -406,7 +425,14 @@ void TForm1::stopAudioEngines()
             }
             pa::unload(monitorApi);
         },
-        /*mayQueue=*/true);
+        /*mayQueue=*/true, platform::soundcalls::BoundMs,
+        // Queued behind a call that then hung, the stop was dropped (or hung
+        // itself): Audio shows off, but the engines stay until the end.
+        [self = QPointer<TForm1>(this)](Outcome ended) {
+            if (ended == Outcome::Done || !self || self->closing() || std::exchange(self->AudioStuckTold, true))
+                return;
+            dialogs::showError(QLatin1String(AudioStuckMessage), self);
+        });
     if (outcome == Outcome::Abandoned)
         throw SoundStuck();
 }
@@ -430,13 +456,6 @@ bool TForm1::LoadPortAudio()
 }
 
 void TForm1::UnloadPortAudio() { pa::unload(PortAudioLib); }
-
-bool TForm1::LoadBass()
-{
-    if (AudioLib::isLoaded())
-        return true;
-    return tellBassLoad(this, AudioLib::load());
-}
 
 void TForm1::SpeedButton57Click()
 {
@@ -465,12 +484,12 @@ void TForm1::SetCaptureVolume(double level)
 
 double TForm1::GetCaptureVolume()
 {
-    // What was asked for is sent first; the read, as a sound call, keeps
-    // the window going while the server takes its time.
-    if (CaptureVolumeSetter)
-        CaptureVolumeSetter->flush();
+    // Read once the levels still on their way have been sent, as a sound
+    // call: the window goes on while the server takes its time.
+    const std::function<double()> read =
+        CaptureVolumeSetter ? CaptureVolumeSetter->reader() : soundserver::readCaptureVolume;
     const auto volume = std::make_shared<double>(-1.0);
-    startCall([volume] { *volume = soundserver::readCaptureVolume(); });
+    startCall([volume, read] { *volume = read(); });
     return *volume;
 }
 
@@ -478,9 +497,9 @@ void TForm1::MenuItem11Click()
 {
     if (SpeedButton38->isOn())
         SpeedButton38Click();
-    // The window reads the sound system's device lists itself: not while a
-    // sound call further down is still at work on them, nor beside one
-    // that hangs.
+    // Not on top of a sound call's wait, whose caller the modal window
+    // would hold for as long as it is open, nor beside a call that hangs:
+    // Audio cannot use any device until a restart.
     if (!Form3 || platform::soundcalls::running())
         return;
     if (platform::soundcalls::stuck()) {

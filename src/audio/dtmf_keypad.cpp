@@ -148,14 +148,10 @@ void TForm1::PlayDtmfTone(int durationMs, float low, float high)
                 ShutDownAudio();
             return;
         }
-        if (start->stream == 0) {
+        if (start->stream == 0 || !start->playing) {
             stop();
-            dialogs::showError(QStringLiteral("Failed to create DTMF stream."), this);
-            return;
-        }
-        if (!start->playing) {
-            stop();
-            dialogs::showError(QStringLiteral("Failed to play DTMF stream."), this);
+            tellDtmfFailure(start->stream == 0 ? QStringLiteral("Failed to create DTMF stream.")
+                                               : QStringLiteral("Failed to play DTMF stream."));
             return;
         }
         const AudioLib::Handle stream = start->stream;

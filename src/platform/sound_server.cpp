@@ -1,18 +1,34 @@
 #include "platform/sound_server.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTimer>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace soundserver {
 
 namespace {
+
+// Set once the program is ending: no call starts, and those running end.
+std::atomic<bool> g_ending{false};
+
+// How often a running call looks whether the program is ending.
+constexpr int EndingCheckMs = 100;
 
 QString pactlProgram()
 {
@@ -24,24 +40,70 @@ QString pactlProgram()
 }
 
 // Runs pactl to its end within the time limit; its output when it succeeded.
+// The child is killed when the thread that starts it ends, which is the
+// program's death at the latest, since this thread waits for the child.
 std::optional<QByteArray> runPactl(const QStringList& arguments)
 {
+    if (g_ending.load())
+        return std::nullopt;
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
+    const pid_t program = ::getpid();
+    p.setChildProcessModifier([program] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have died before the line above took effect.
+        if (::getppid() != program)
+            ::_exit(127);
+    });
+    const QDeadlineTimer deadline(CallTimeoutMs);
     p.start(pactlProgram(), arguments, QIODevice::ReadOnly);
-    if (!p.waitForStarted(CallTimeoutMs))
+    if (!p.waitForStarted(int(std::max<qint64>(1, deadline.remainingTime()))))
         return std::nullopt;
-    const int left = std::max(1, CallTimeoutMs - int(clock.elapsed()));
-    if (!p.waitForFinished(left)) {
-        p.kill();
-        p.waitForFinished(200);
-        return std::nullopt;
+    while (p.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired() || g_ending.load()) {
+            p.kill();
+            p.waitForFinished(200);
+            return std::nullopt;
+        }
+        p.waitForFinished(int(std::clamp<qint64>(deadline.remainingTime(), 1, EndingCheckMs)));
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return p.readAllStandardOutput();
+}
+
+// The threads of runInBackground not yet waited for (the window thread's).
+// Never destroyed: a thread that did not end at the program's end stays
+// reachable to the very end.
+std::vector<QThread*>& backgroundThreads()
+{
+    static auto* const threads = new std::vector<QThread*>;
+    return *threads;
+}
+
+void deleteFinished()
+{
+    auto& threads = backgroundThreads();
+    threads.erase(std::remove_if(threads.begin(), threads.end(),
+                                 [](QThread* t) {
+                                     if (!t->isFinished())
+                                         return false;
+                                     t->wait();
+                                     delete t;
+                                     return true;
+                                 }),
+                  threads.end());
+}
+
+// At the program's normal end (the application object's destruction): the
+// calls still running are ended, and their threads with them.
+void endBackgroundWork()
+{
+    g_ending.store(true);
+    auto& threads = backgroundThreads();
+    for (QThread* t : threads)
+        t->wait(QDeadlineTimer(CallTimeoutMs));
+    deleteFinished();
 }
 
 bool isSafeListedName(const QString& name, const QList<Device>& listed)
@@ -55,12 +117,31 @@ bool setDefault(const char* verb, const QString& name, const QList<Device>& list
 {
     if (!isSafeListedName(name, listed))
         return false;
-    return QProcess::startDetached(pactlProgram(), {QLatin1String(verb), name});
+    return runPactl({QLatin1String(verb), name}).has_value();
 }
 
 QString percentArgument(int percent) { return QString::number(percent) + QLatin1Char('%'); }
 
 } // namespace
+
+void runInBackground(std::function<void()> work, QObject* context, std::function<void()> then)
+{
+    [[maybe_unused]] static const bool endsWithTheApplication = [] {
+        qAddPostRoutine(endBackgroundWork);
+        return true;
+    }();
+    deleteFinished();
+    QThread* thread = QThread::create([work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+        }
+    });
+    if (context && then)
+        QObject::connect(thread, &QThread::finished, context, std::move(then));
+    backgroundThreads().push_back(thread);
+    thread->start();
+}
 
 QList<Device> parseDeviceList(const QByteArray& json)
 {
@@ -137,67 +218,64 @@ double readCaptureVolume()
     return percent ? *percent / 100.0 : -1.0;
 }
 
-CaptureVolume::CaptureVolume(QObject* parent) : QObject(parent) {}
-
-CaptureVolume::~CaptureVolume()
+struct CaptureVolume::Sender
 {
-    // A volume the user asked for is not dropped because the program closes.
-    flush();
-}
+    std::mutex mutex;
+    std::condition_variable sent;
+    std::optional<int> pending;
+    bool sending = false;
+
+    // The sending thread: the latest level each time, until none waits.
+    void sendAll()
+    {
+        std::unique_lock lock(mutex);
+        while (pending) {
+            const int percent = *std::exchange(pending, std::nullopt);
+            lock.unlock();
+            runPactl({QStringLiteral("set-source-volume"), QStringLiteral("@DEFAULT_SOURCE@"),
+                      percentArgument(percent)});
+            lock.lock();
+        }
+        sending = false;
+        sent.notify_all();
+    }
+
+    bool waitSent(int ms)
+    {
+        std::unique_lock lock(mutex);
+        return sent.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !sending; });
+    }
+};
+
+CaptureVolume::CaptureVolume(QObject* parent) : QObject(parent), m_sender(std::make_shared<Sender>()) {}
 
 void CaptureVolume::set(double level)
 {
     if (!std::isfinite(level))
         return;
-    m_pending = int(std::nearbyint(std::max(0.0, level) * 100.0));
-    if (!m_running)
-        startNext();
-}
-
-void CaptureVolume::startNext()
-{
-    if (!m_pending)
-        return;
-    const int percent = *m_pending;
-    m_pending.reset();
-    auto* p = new QProcess(this);
-    m_running = p;
-    connect(p, &QProcess::finished, this, [this] { finished(); });
-    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart && m_running == p)
-            finished();
-    });
-    // A call that hangs is ended, so later levels are not stuck behind it.
-    QTimer::singleShot(CallTimeoutMs, p, [p] {
-        if (p->state() != QProcess::NotRunning)
-            p->kill();
-    });
-    p->start(pactlProgram(), {QStringLiteral("set-source-volume"), QStringLiteral("@DEFAULT_SOURCE@"),
-                              percentArgument(percent)});
-}
-
-void CaptureVolume::finished()
-{
-    if (m_running) {
-        m_running->deleteLater();
-        m_running = nullptr;
+    {
+        std::lock_guard lock(m_sender->mutex);
+        m_sender->pending = int(std::nearbyint(std::max(0.0, level) * 100.0));
+        if (std::exchange(m_sender->sending, true))
+            return;
     }
-    startNext();
+    runInBackground([sender = m_sender] { sender->sendAll(); });
 }
 
-void CaptureVolume::flush()
+bool CaptureVolume::flush(int ms) { return m_sender->waitSent(ms); }
+
+bool CaptureVolume::busy() const
 {
-    // Each round finishes one call (and starts the next pending one); the
-    // number of rounds is bounded because only one level is ever pending.
-    for (int round = 0; round < 3 && m_running; ++round) {
-        QProcess* p = m_running;
-        if (!p->waitForFinished(CallTimeoutMs)) {
-            p->kill();
-            p->waitForFinished(200);
-        }
-        if (m_running == p)
-            finished();
-    }
+    std::lock_guard lock(m_sender->mutex);
+    return m_sender->sending;
+}
+
+std::function<double()> CaptureVolume::reader() const
+{
+    return [sender = m_sender] {
+        sender->waitSent(CallTimeoutMs);
+        return readCaptureVolume();
+    };
 }
 
 } // namespace soundserver

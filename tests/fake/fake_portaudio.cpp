@@ -6,11 +6,20 @@
 //   CORVANE_FAKE_PA_BLOCKS=N     the stream thread stops after N blocks and
 //                                waits for ever; stopping the stream, which
 //                                waits for that thread, then never returns;
-//   CORVANE_FAKE_PA_STOP_HANGS=1 stopping a stream never returns.
+//   CORVANE_FAKE_PA_STOP_HANGS=1 stopping a stream never returns;
+//   CORVANE_FAKE_PA_SERVER=FILE  the server as FILE says once a test has
+//                                written it: "fail": opening a stream
+//                                fails; "hang": opening a stream never
+//                                returns; "gone": opening fails, and each
+//                                stream stops as under BLOCKS, creating
+//                                FILE.stopped once it has delivered its
+//                                last block.
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,6 +63,23 @@ long fromEnvironment(const char* name, long otherwise)
         std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
+std::string serverFile()
+{
+    const char* path = std::getenv("CORVANE_FAKE_PA_SERVER");
+    return path ? path : "";
+}
+
+// What the test's file says of the server now; empty while it says nothing.
+std::string server()
+{
+    std::ifstream file(serverFile());
+    std::string what;
+    file >> what;
+    return what;
+}
+
+constexpr int paInternalError = -9986;
+
 void deliver(Stream* s)
 {
     const long blocks = fromEnvironment("CORVANE_FAKE_PA_BLOCKS", -1);
@@ -61,6 +87,10 @@ void deliver(Stream* s)
     for (long n = 0; !s->stop.load(); ++n) {
         if (blocks >= 0 && n >= blocks)
             hang();
+        if (server() == "gone") {
+            std::ofstream(serverFile() + ".stopped");
+            hang();
+        }
         s->callback(in.data(), out.data(), 882, nullptr, 0, s->user);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -84,6 +114,11 @@ __attribute__((visibility("default"))) int Pa_OpenStream(void** stream, const vo
                                                          unsigned long, unsigned long, Callback* callback,
                                                          void* user)
 {
+    const std::string now = server();
+    if (now == "hang")
+        hang();
+    if (now == "fail" || now == "gone")
+        return paInternalError;
     auto* s = new Stream;
     s->callback = callback;
     s->user = user;

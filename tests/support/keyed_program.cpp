@@ -21,6 +21,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "audio/audio_config_window.h"
 #include "audio/monitor.h"
 #include "platform/audio_lib.h"
 #include "platform/release_guard.h"
@@ -62,6 +63,7 @@ int run(const Options& options)
         dialogs::installRecorder(&recorder);
     bool audioShown = false;
     bool modalShown = false;
+    bool configShown = false;
     QTimer step;
     step.setInterval(20);
     int phase = 0;
@@ -91,9 +93,13 @@ int run(const Options& options)
         } else if (phase == 3 && audioShown && !Form1->SpeedButton38->isOn()) {
             audioShown = false;
             say("audio off");
-        } else if (phase == 3 && !modalShown && QApplication::activeModalWidget()) {
+        } else if (phase == 3 && options.boxes && !modalShown && QApplication::activeModalWidget()) {
             modalShown = true;
             say("modal");
+        }
+        if (phase == 3 && !configShown && Form3 && Form3->isVisible()) {
+            configShown = true;
+            say("audio config shown");
         }
     });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -126,6 +132,12 @@ int run(const Options& options)
                 volatile int depth = 1;
                 deeper(&depth);
             }).detach();
+        } else if (std::strncmp(line, "audio settings", 14) == 0) {
+            Form1->MenuItem11->trigger();
+        } else if (std::strncmp(line, "dtmf", 4) == 0) {
+            QTest::mouseClick(Form1->Label74, Qt::LeftButton);
+            say("dtmf");
+            QTest::mouseClick(Form1->B_160m1, Qt::LeftButton);
         } else if (std::strncmp(line, "audio", 5) == 0) {
             QElapsedTimer clock;
             clock.start();

@@ -6,19 +6,23 @@
 // when asked, and says "keyed" on its standard output once all that shows.
 //
 // Then, a line on its standard input:
-//   "close"  closes the main window as its close button would;
-//   "audio"  clicks the Audio button and says "clicked <ms>", the time the
-//            click took;
-//   "ptt"    clicks the CAT PTT button and says "ptt";
-//   "guard"  says "guard <pid>", the release guard's process id;
-//   "half"   stops the poll and puts half a command ("FA0140") on the line
-//            past the program, as line noise or another writer would, then
-//            says "half";
-//   "lookup" starts a host-name lookup and says "lookup";
-//   "overflow" overflows the stack of a new thread.
+//   "close"           closes the main window as its close button would;
+//   "audio"           clicks the Audio button and says "clicked <ms>", the
+//                     time the click took;
+//   "audio settings"  opens the Audio config window from its menu item;
+//   "dtmf"            opens the DTMF keypad, says "dtmf" and presses its
+//                     first key;
+//   "ptt"             clicks the CAT PTT button and says "ptt";
+//   "guard"           says "guard <pid>", the release guard's process id;
+//   "half"            stops the poll and puts half a command ("FA0140") on
+//                     the line past the program, as line noise or another
+//                     writer would, then says "half";
+//   "lookup"          starts a host-name lookup and says "lookup";
+//   "overflow"        overflows the stack of a new thread.
 // And on its standard output: "message: <text>" for each message box (none
 // is shown, unless the options ask for real ones), "modal" when a modal
-// window is first up (with real boxes), "audio off" when Audio goes off.
+// window is first up (with real boxes), "audio off" when Audio goes off,
+// "audio config shown" when the Audio config window is up.
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -75,6 +75,13 @@ void SoundServerFixture::endServer(int signalNumber)
     m_started = false;
 }
 
+SoundServerFixture::Stopped::Stopped(const SoundServerFixture& server) : m_pid(server.serverPid())
+{
+    ::kill(pid_t(m_pid), SIGSTOP);
+}
+
+SoundServerFixture::Stopped::~Stopped() { ::kill(pid_t(m_pid), SIGCONT); }
+
 bool SoundServerFixture::installed() { return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty(); }
 
 QString SoundServerFixture::address() const { return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native"); }

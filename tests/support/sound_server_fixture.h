@@ -71,6 +71,21 @@ public:
     qint64 serverPid() const { return m_server.processId(); }
     void endServer(int signalNumber);
 
+    // The server stopped while this lives, as by a debugger or a frozen
+    // session: it keeps its socket, and every call waits for an answer that
+    // does not come.
+    class Stopped
+    {
+    public:
+        explicit Stopped(const SoundServerFixture& server);
+        ~Stopped();
+        Stopped(const Stopped&) = delete;
+        Stopped& operator=(const Stopped&) = delete;
+
+    private:
+        qint64 m_pid;
+    };
+
     // Runs pactl against this server; its output, or nothing on failure.
     std::optional<QByteArray> pactl(const QStringList& arguments) const;
     QString defaultSink() const;
