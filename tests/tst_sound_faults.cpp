@@ -154,7 +154,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!pactlChildren(k.pid()).isEmpty(), 5000);
         ::kill(k.pid(), SIGTERM);
-        QVERIFY(k.program.waitForFinished(GoneBoundMs));
+        QVERIFY(keyedprogram::ended(k.program, GoneBoundMs));
         QCOMPARE(k.program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(k.program.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(pactlChildren(::getpid()).isEmpty(), 3000);
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(k.openAudioConfig());
 
         ::kill(k.pid(), SIGKILL);
-        QVERIFY(k.program.waitForFinished(GoneBoundMs));
+        QVERIFY(keyedprogram::ended(k.program, GoneBoundMs));
         QTRY_VERIFY_WITH_TIMEOUT(pactlChildren(::getpid()).isEmpty(), 3000);
     }
 
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(k.messages(8), QList<QByteArray>{told});
 
         k.program.write("close\n");
-        QVERIFY(k.program.waitForFinished(15000));
+        QVERIFY(keyedprogram::ended(k.program, 15000));
     }
 };
 
