@@ -8,6 +8,7 @@
 #include "radio/connection.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
 #include "support/x11_test_window.h"
 
@@ -282,6 +283,7 @@ private slots:
         track.keyed = true;
         track.splitRx = split ? saved : 0;
         const int from = int(fx->radio.log().size());
+        const ProgramWrites writes(Form1->Comport2a);
 
         Form1->Button4Click();
         QVERIFY(!Form1->Comport2a->isOpen());
@@ -289,8 +291,11 @@ private slots:
         QCOMPARE(released.size(), 1);
         const QList<qint64> restored = timesOf("FA007100000;", from);
         QCOMPARE(restored.size(), restores ? 1 : 0);
-        if (restores)
-            QVERIFY2(restored[0] - released[0] >= 280, qPrintable(QString::number(restored[0] - released[0])));
+        // The pause as the program made it (see ProgramWrites).
+        if (restores) {
+            const qint64 gap = writes.gap(release, "FA007100000;");
+            QVERIFY2(gap >= 280, qPrintable(QString::number(gap)));
+        }
         for (const QByteArray& c : fx->radio.loggedCommands().mid(from))
             QVERIFY2(!c.startsWith("FA0") || restores, c.constData());
 

@@ -16,6 +16,7 @@
 #include "radio/query_order.h"
 #include "radio/radio_port.h"
 #include "support/app_fixture.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
 #include "widgets/label.h"
 
@@ -61,16 +62,13 @@ class TestTransmit : public QObject
 
     std::unique_ptr<SimFixture> fx;
 
-    // Each command the program wrote, with when (a steady clock's ms).
-    QList<QPair<qint64, QByteArray>> writes;
+    std::unique_ptr<ProgramWrites> writes;
 
     bool startConnected()
     {
         fx = std::make_unique<SimFixture>();
         fx->startProgram(QStringLiteral("Last%20BaudRate=br_38400\n"));
-        writes.clear();
-        QObject::connect(Form1->Comport2a, &RadioPort::commandWritten, Form1->Comport2a,
-                         [this](const QByteArray& bytes) { writes.append({polling::steadyMs(), bytes}); });
+        writes = std::make_unique<ProgramWrites>(Form1->Comport2a);
         if (!fx->connectAndIdentify())
             return false;
         // The panel is enabled by the first power-on answer; the connection
@@ -112,18 +110,7 @@ class TestTransmit : public QObject
                 qDebug() << log[k].msSinceStart << log[k].command;
         }
         QVERIFY2(j == i + 1, second.constData());
-        qint64 firstAt = -1;
-        qint64 gap = -1;
-        // On the way out a release is written after a ";" of its own.
-        const auto is = [](const QByteArray& written, const QByteArray& command) {
-            return written == command || written == ';' + command;
-        };
-        for (const auto& [at, bytes] : writes) {
-            if (is(bytes, first))
-                firstAt = at;
-            else if (is(bytes, second) && firstAt >= 0)
-                gap = at - firstAt;
-        }
+        const qint64 gap = writes->gap(first, second);
         QVERIFY2(gap >= 0, "the program's writes were not seen");
         QVERIFY2(waited(gap, gapMs), qPrintable(QString::number(gap)));
     }
