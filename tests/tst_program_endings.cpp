@@ -385,21 +385,34 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
     }
 
-    // The cable is pulled while keyed, then SIGTERM (a logout): the close
-    // cannot release and says so, on the standard error output only, since
-    // nobody is there to answer a message; the process ends within its
-    // bound and leaves nothing running.
+    // The cable is pulled while keyed, then SIGTERM (a logout) ends the
+    // program: the close cannot release and says so on the standard error
+    // output, since nobody is there to answer a message, or, when the user
+    // had closed the program and its message waits for an answer, the
+    // waiting close goes on. Either way the process ends within its bound
+    // and leaves nothing running.
+    void radioLostThenTerminated_data()
+    {
+        QTest::addColumn<bool>("userClosedFirst");
+        QTest::newRow("ended by the signal") << false;
+        QTest::newRow("the user's close waiting on its message") << true;
+    }
     void radioLostThenTerminated()
     {
+        QFETCH(bool, userClosedFirst);
         SimFixture fx;
         fx.writeProgramSettings();
         QProcess program;
-        QVERIFY(keyedprogram::start(program, {}));
+        keyedprogram::Options options;
+        options.boxes = userClosedFirst;
+        QVERIFY(keyedprogram::start(program, options));
         QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
         const qint64 guard = guardOf(program);
         fx.radio.pullCable();
         // The program has seen the port go.
         QTRY_VERIFY_WITH_TIMEOUT(guardHolds(guard, fx.radio.slavePath()) == 0, 5000);
+        if (userClosedFirst)
+            QCOMPARE(ask(program, "close"), QByteArray("modal"));
 
         QElapsedTimer clock;
         clock.start();
@@ -409,34 +422,6 @@ private slots:
                  qPrintable(QStringLiteral("the close took %1 ms").arg(clock.elapsed())));
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(messages(program), QList<QByteArray>{});
-        QVERIFY(program.readAllStandardError().contains("The radio may still be transmitting"));
-        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
-    }
-
-    // The user closes the program with the cable pulled while keyed: the
-    // close tells them, and waits for them to answer. SIGTERM then (a
-    // logout) ends the waiting close within its bound.
-    void closeWaitingOnTheUserThenTerminated()
-    {
-        SimFixture fx;
-        fx.writeProgramSettings();
-        QProcess program;
-        keyedprogram::Options options;
-        options.boxes = true;
-        QVERIFY(keyedprogram::start(program, options));
-        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
-        const qint64 guard = guardOf(program);
-        fx.radio.pullCable();
-        QTRY_VERIFY_WITH_TIMEOUT(guardHolds(guard, fx.radio.slavePath()) == 0, 5000);
-        program.write("close\n");
-        QCOMPARE(keyedprogram::nextLine(program), QByteArray("modal"));
-
-        QElapsedTimer clock;
-        clock.start();
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
-        QVERIFY2(clock.elapsed() <= platform::finalrelease::ExitBoundMs + 2000,
-                 qPrintable(QStringLiteral("the close took %1 ms").arg(clock.elapsed())));
         QVERIFY(program.readAllStandardError().contains("The radio may still be transmitting"));
         QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
     }
