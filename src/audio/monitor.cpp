@@ -11,16 +11,20 @@ namespace {
 // A fixed block, about 23 ms, wakes each stream's thread some 43 times a
 // second; PortAudio's own choice through the plugin is smaller and varies.
 constexpr unsigned long BlockFrames = 1024;
-// Latency asked of the sound server. The input's is short: it is the
-// monitor's delay. The output's is twice that, so that a busy machine that
-// is late with a block does not make the speakers run dry.
-constexpr double InputLatencyS = 0.05;
+// Latency asked of the sound server. The input still gets each block as
+// soon as it is whole (a block is some 55 ms old on arrival, against 30-45
+// ms at 0.05 s), while the sound server's client thread that takes the
+// captured audio wakes less often: 5-10 ms/s less over a server whose
+// sinks other streams keep busy. The output's buffer is the part of the
+// delay that a busy machine, late with a block, must not run dry.
+constexpr double InputLatencyS = 0.2;
 constexpr double OutputLatencyS = 0.1;
 // The ring plays once two blocks wait and drops back to two past four: its
 // share of the delay stays between about 23 and 93 ms. Measured end to end
 // through the sound server (from the source's monitor to the sink's), the
-// monitor follows the input by 0.12-0.19 s, where the duplex stream it
-// replaces took 0.2-0.34 s, and over a second while it polled.
+// monitor followed the input by 0.12-0.19 s with the input's latency at
+// 0.05 s, some 20 ms less than now, where the duplex stream it replaces
+// took 0.2-0.34 s, and over a second while it polled.
 constexpr std::size_t RingPrime = 2 * BlockFrames;
 constexpr std::size_t RingMost = 4 * BlockFrames;
 
