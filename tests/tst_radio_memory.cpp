@@ -181,12 +181,26 @@ private slots:
         // The radio's RS-232 port answers "?;" to a read.
         radio->setConnection(radiosim::Connection::Rs232);
         QCOMPARE(errorOf([&] { ClearChannelBit(port, 9, 20); }), QString(InvalidResponseLength));
-        // A stale poll answer of nine bytes is no reply either.
         radio->setConnection(radiosim::Connection::Usb);
-        port->writeCommand("FA;");
-        QCOMPARE(errorOf([&] { ClearChannelBit(port, 9, 20); }), QString(InvalidResponseLength));
         for (const QByteArray& c : memoryCommands())
             QVERIFY2(!c.startsWith("SPW"), c.toHex().constData());
+    }
+
+    // Answers to earlier queries still on their way (a poll answer of nine
+    // bytes, another address's reply) are passed over: the clear takes its
+    // own address's bytes, and the channels beside channel 9 stay as they are.
+    void clearChannelBitTakesItsOwnReplyOnly()
+    {
+        radio->withState([](radiosim::RadioState& s) {
+            for (int c = 1; c <= 100; ++c)
+                s.setChannelInUse(c, c < 50);
+        });
+        port->writeCommand("FA;");
+        port->writeCommand(memoryReadRequest(channelBit(60).address));
+        QCOMPARE(errorOf([&] { ClearChannelBit(port, 9, 20); }), QString());
+        const radiosim::RadioState s = radio->state();
+        for (int c = 1; c <= 100; ++c)
+            QCOMPARE(s.channelInUse(c), c < 50 && c != 9);
     }
 };
 

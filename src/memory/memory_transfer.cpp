@@ -135,8 +135,8 @@ bool writeSkipFlag(TForm1* f, int channel, bool skipped)
 {
     RadioPort* port = f->Comport2a;
     const quint16 address = skipAddress(channel);
-    SendRadioMemoryRead(port, address);
-    const QByteArray reply = ReadRadioMemoryReply(port, SkipReadWaitMs, MainPumpMs);
+    // Only the reply for this address: the other bytes are written back.
+    const QByteArray reply = ReadRadioMemory(port, address, SkipReadWaitMs, MainPumpMs, [f] { return linkUp(f); });
     if (reply == "?;")
         return false;
     if (!radiomem::isMemoryReadReply(reply))
@@ -293,9 +293,9 @@ QString readChannel(TForm1* f, int channel, QString& failure, bool& blanked)
     if (chanxfer::judgeToneAnswer(toneAnswer) != chanxfer::Answer::Whole)
         return stop("the radio's answer to the tone queries was missing or malformed");
 
-    SendRadioMemoryRead(port, skipAddress(channel));
-    const QByteArray reply = answerAfter(f, SkipReadWaitMs, radiomem::isIncompleteReadReply, stopped);
-    if (stopped)
+    const QByteArray reply =
+        ReadRadioMemory(port, skipAddress(channel), SkipReadWaitMs, MainPumpMs, [f] { return linkUp(f); });
+    if (!linkUp(f))
         return stop(LinkLost);
     bool skipped = false;
     if (radiomem::isMemoryReadReply(reply))

@@ -40,13 +40,6 @@ bool isMemoryReadReply(const QByteArray& reply)
     return reply.size() == 9 && reply.startsWith("SPR") && reply.at(8) == ';';
 }
 
-bool isIncompleteReadReply(const QByteArray& reply)
-{
-    if (reply.size() < 2 && QByteArrayView("?;").startsWith(reply))
-        return true;
-    return reply.size() < 9 && QByteArrayView("SPR").startsWith(reply.left(3));
-}
-
 void checkWriteAck(const QByteArray& reply)
 {
     if (reply.size() != 2)
@@ -74,11 +67,6 @@ void SendRadioMemoryRead(RadioPort* port, quint16 address)
         port->writeCommand(memoryReadRequest(address));
 }
 
-QByteArray ReadRadioMemoryReply(RadioPort* port, int waitMs, int pumpIntervalMs, const std::function<bool()>& goesOn)
-{
-    return AwaitAnswer(port, waitMs, pumpIntervalMs, isIncompleteReadReply, goesOn);
-}
-
 QByteArray ReadRadioMemory(RadioPort* port, quint16 address, int waitMs, int pumpIntervalMs,
                            const std::function<bool()>& goesOn)
 {
@@ -102,9 +90,8 @@ void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
 void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs)
 {
     const ChannelBit where = channelBit(channel);
-    SendRadioMemoryRead(port, where.address);
-    const QByteArray reply = ReadRadioMemoryReply(port, 50, pumpIntervalMs);
-    // Anything but a proper reply (a "?;", a stale poll answer, a cut-off
+    const QByteArray reply = ReadRadioMemory(port, where.address, 50, pumpIntervalMs);
+    // Anything but this address's whole reply (a "?;", nothing, a cut-off
     // reply) must not be taken for the two bytes: writing them back would
     // mark other channels as in use or empty.
     if (!isMemoryReadReply(reply))

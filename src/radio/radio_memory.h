@@ -48,10 +48,6 @@ bool isMemoryReadReply(const QByteArray& reply);
 inline quint8 replyData0(const QByteArray& reply) { return quint8(reply.at(5)); }
 inline quint8 replyData1(const QByteArray& reply) { return quint8(reply.at(6)); }
 
-// Whether a read reply received so far may still grow into a whole frame
-// ("SPR" frame or the RS-232 port's "?;"): empty, or a proper start of one.
-bool isIncompleteReadReply(const QByteArray& reply);
-
 // Throws RadioMemoryError unless the reply is exactly "A;".
 void checkWriteAck(const QByteArray& reply);
 
@@ -67,11 +63,6 @@ ChannelBit channelBit(int channel);
 
 // Writes the read request in one write; the caller takes the reply.
 void SendRadioMemoryRead(RadioPort* port, quint16 address);
-
-// The reply to a SendRadioMemoryRead: waits `waitMs`, then reads on (see
-// AwaitAnswer) while what has come is only the start of a frame.
-QByteArray ReadRadioMemoryReply(RadioPort* port, int waitMs, int pumpIntervalMs,
-                                const std::function<bool()>& goesOn = {});
 
 // Reads the two bytes at address as AskRadio asks a query: the whole reply
 // to this read, "?;" when the radio refused it, or nothing.
