@@ -298,6 +298,35 @@ private slots:
         QCOMPARE(got, read);
     }
 
+    // A monitor whose last owner lets go while its streams run (its stop
+    // was dropped behind a call that hung) is kept for them: they go on
+    // calling it (under the address sanitizer, a freed one is caught here).
+    void monitorLetGoWhileOpenIsKeptForItsStreams()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        static std::atomic<int> muted{0};
+        pa::forbidJackServerStart();
+        pa::Api api;
+        QCOMPARE(pa::load(audio::portAudioFileName(), api), pa::LoadResult::Loaded);
+        QCOMPARE(api.Pa_Initialize(), pa::paNoError);
+        std::shared_ptr<audio::Monitor> monitor = audio::Monitor::create(&muted);
+        audio::Monitor* kept = monitor.get();
+        const auto tidy = qScopeGuard([&] {
+            kept->close();
+            if (monitor)
+                monitor.reset(); // closed: freed by its owner
+            else
+                delete kept;
+            api.Pa_Terminate();
+            pa::unload(api);
+        });
+        QCOMPARE(monitor->open(api), pa::paNoError);
+        QCOMPARE(monitor->start(), pa::paNoError);
+        monitor.reset();
+        const unsigned blocksBefore = audio::monitorBlocks();
+        QTRY_VERIFY_WITH_TIMEOUT(audio::monitorBlocks() > blocksBefore + 5, AudioFlowMs);
+    }
+
     void captureVolume_data()
     {
         QTest::addColumn<int>("sliderBefore");

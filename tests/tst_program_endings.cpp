@@ -440,7 +440,8 @@ private slots:
         QCOMPARE(guardHolds(guard, fx.radio.slavePath()), 1);
         QCOMPARE(ask(program, "ptt"), QByteArray("ptt"));
         QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 5000);
-        QCOMPARE(guardHolds(guard, fx.radio.slavePath()), 0);
+        // Told once the release has been written.
+        QTRY_COMPARE_WITH_TIMEOUT(guardHolds(guard, fx.radio.slavePath()), 0, 5000);
         program.write("close\n");
         QVERIFY(keyedprogram::ended(program, GoneBoundMs));
         QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);

@@ -341,7 +341,7 @@ void TForm1::startMonitor()
             o.initialised = api.Pa_Initialize() == pa::paNoError;
             if (!o.initialised)
                 return;
-            auto monitor = std::make_shared<audio::Monitor>(muted);
+            auto monitor = audio::Monitor::create(muted);
             o.opened = monitor->open(api);
             if (o.opened == pa::paNoError)
                 o.started = monitor->start();

@@ -44,6 +44,14 @@ unsigned monitorBlocks() { return g_blocks.load(std::memory_order_relaxed); }
 
 void setPortAudioFileName(const QString& name) { fileName() = name; }
 
+std::shared_ptr<Monitor> Monitor::create(std::atomic<int>* muted)
+{
+    return std::shared_ptr<Monitor>(new Monitor(muted), [](Monitor* monitor) {
+        if (!monitor->isOpen())
+            delete monitor;
+    });
+}
+
 Monitor::Monitor(std::atomic<int>* muted) : m_muted(muted), m_ring(RingPrime, RingMost) {}
 
 pa::PaError Monitor::open(const pa::Api& api)

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 
 #include "audio/monitor_ring.h"
 #include "platform/portaudio_api.h"
@@ -32,10 +33,13 @@ class Monitor
 public:
     // `muted` is the main window's MonitorMuted flag: while it is set the
     // output is silence.
-    // A monitor is closed by its owner: one that goes while open leaves
-    // its streams as they are, since stopping them can hang for ever in a
-    // sound system that is stuck.
-    explicit Monitor(std::atomic<int>* muted);
+    // A monitor is closed by its owners: the window, and the sound calls
+    // that start and stop it. One whose last owner lets go while it is
+    // still open (its stop was dropped behind a call that hung, or its
+    // start returned after the caller gave up) is kept, not freed: its
+    // streams go on calling it, and stopping them could hang for ever in
+    // a sound system that is stuck.
+    static std::shared_ptr<Monitor> create(std::atomic<int>* muted);
     Monitor(const Monitor&) = delete;
     Monitor& operator=(const Monitor&) = delete;
 
@@ -48,6 +52,7 @@ public:
     // Stops and closes both; returns only when neither callback runs any
     // more (no input block arrives after this).
     void close();
+    bool isOpen() const { return m_input || m_output; }
 
     static int InputCallback(const void* input, void* output, unsigned long frameCount,
                              const pa::PaStreamCallbackTimeInfo* timeInfo, pa::PaStreamCallbackFlags statusFlags,
@@ -57,6 +62,8 @@ public:
                               void* userData);
 
 private:
+    explicit Monitor(std::atomic<int>* muted);
+
     std::atomic<int>* m_muted;
     MonitorRing m_ring;
     pa::Api m_api;

@@ -76,8 +76,11 @@ void watch()
             timeout = int(std::max(0LL, endAt - monotonicMs()));
         const int ready = ::poll(p, 2, timeout);
         const long long nowEndAt = g_endAt.load();
-        if (nowEndAt > 0 && monotonicMs() >= nowEndAt)
+        if (nowEndAt > 0 && monotonicMs() >= nowEndAt) {
+            // A close that hung before its release still releases.
+            write();
             ::_exit(g_endCode.load());
+        }
         if (ready <= 0)
             continue;
         if (p[0].revents & POLLIN) {
