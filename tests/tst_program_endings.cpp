@@ -9,14 +9,13 @@
 // simulated radio.
 
 #include <QApplication>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTest>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <csignal>
 #include <cstring>

@@ -338,9 +338,6 @@ void unloadState(State& s)
     {
         std::lock_guard lock(s.mutex);
         s.plans.clear();
-    }
-    {
-        std::lock_guard lock(s.mutex);
         s.loaded = false;
         s.sinks.clear();
         s.sources.clear();

@@ -6,6 +6,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+std::optional<ProcessStat> processStat(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "pid (name) state ppid ...": the name may hold blanks and ")".
+    const QByteArray line = stat.readAll();
+    const qsizetype open = line.indexOf('(');
+    const qsizetype close = line.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 2)
+        return std::nullopt;
+    return ProcessStat{line.mid(open + 1, close - open - 1), fields[0], pid_t(fields[1].toInt())};
+}
+
 QList<pid_t> childProcesses(pid_t parent, const QByteArray& name)
 {
     QList<pid_t> found;
@@ -15,19 +32,10 @@ QList<pid_t> childProcesses(pid_t parent, const QByteArray& name)
         const pid_t pid = pid_t(entry.toInt(&isPid));
         if (!isPid)
             continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
+        const auto stat = processStat(pid);
+        if (!stat || stat->name != name || stat->parent != parent)
             continue;
-        // "pid (name) state ppid ...": the name may hold blanks and ")".
-        const QByteArray line = stat.readAll();
-        const qsizetype open = line.indexOf('(');
-        const qsizetype close = line.lastIndexOf(')');
-        if (open < 0 || close < open || line.mid(open + 1, close - open - 1) != name)
-            continue;
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() < 2 || fields[1].toInt() != parent)
-            continue;
-        if (fields[0] == "Z") {
+        if (stat->state == "Z") {
             if (parent == ::getpid())
                 ::waitpid(pid, nullptr, WNOHANG);
             continue;

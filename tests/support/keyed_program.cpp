@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
@@ -26,6 +25,7 @@
 #include "platform/audio_lib.h"
 #include "platform/release_guard.h"
 #include "radio/radio_port.h"
+#include "support/child_processes.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
 
@@ -207,13 +207,8 @@ bool ended(QProcess& program, int timeoutMs)
 
 bool processGone(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    // "pid (name) state ...": the state follows the name's last ")".
-    const QByteArray text = stat.readAll();
-    const qsizetype end = text.lastIndexOf(')');
-    return end < 0 || text.mid(end + 2, 1) == "Z";
+    const auto stat = processStat(pid_t(pid));
+    return !stat || stat->state == "Z";
 }
 
 QByteArray nextLine(QProcess& program, int timeoutMs)
