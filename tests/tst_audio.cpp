@@ -18,7 +18,6 @@
 #include "app/main_window.h"
 #include "audio/audio_config_window.h"
 #include "audio/monitor.h"
-#include "audio/monitor_ring.h"
 #include "platform/audio_lib.h"
 #include "platform/sound_server.h"
 #include "support/app_fixture.h"
@@ -259,43 +258,6 @@ private slots:
         Form1->SpeedButton38Click();
         QVERIFY(enginesOff());
         QVERIFY(app.recorder.shown.isEmpty());
-    }
-
-    // The ring between the monitor's two streams. Operations: n > 0 writes
-    // the next n samples (numbered from 1), n < 0 reads -n; the expected
-    // reads are all of them in order, 0 for silence.
-    void monitorRing_data()
-    {
-        QTest::addColumn<QList<int>>("operations");
-        QTest::addColumn<QList<float>>("read");
-        // Two samples wait before it plays, more than four are cut back to two.
-        QTest::newRow("silence until two wait") << QList<int>{1, -1, 1, -2} << QList<float>{0, 1, 2};
-        QTest::newRow("runs dry: silence, then waits for two again")
-            << QList<int>{2, -3, 1, -1, 1, -2} << QList<float>{1, 2, 0, 0, 3, 4};
-        QTest::newRow("more than four waiting: the oldest go")
-            << QList<int>{6, -1, -1} << QList<float>{5, 6};
-        QTest::newRow("reader stalled: the newest that do not fit are lost")
-            << QList<int>{20, -2} << QList<float>{15, 16};
-    }
-    void monitorRing()
-    {
-        QFETCH(QList<int>, operations);
-        QFETCH(QList<float>, read);
-        audio::MonitorRing ring(2, 4);
-        float next = 1;
-        QList<float> got;
-        for (int n : operations) {
-            std::vector<float> block(std::size_t(std::abs(n)));
-            if (n > 0) {
-                for (float& x : block)
-                    x = next++;
-                ring.write(block.data(), block.size());
-            } else {
-                ring.read(block.data(), block.size());
-                got.append(QList<float>(block.begin(), block.end()));
-            }
-        }
-        QCOMPARE(got, read);
     }
 
     // A monitor whose last owner lets go while its streams run (its stop

@@ -11,22 +11,17 @@ namespace {
 // A fixed block, about 23 ms, wakes each stream's thread some 43 times a
 // second; PortAudio's own choice through the plugin is smaller and varies.
 constexpr unsigned long BlockFrames = 1024;
-// Latency asked of the sound server. The input still gets each block as
-// soon as it is whole (a block is some 55 ms old on arrival, against 30-45
-// ms at 0.05 s), while the sound server's client thread that takes the
-// captured audio wakes less often: 5-10 ms/s less over a server whose
-// sinks other streams keep busy. The output's buffer is the part of the
-// delay that a busy machine, late with a block, must not run dry.
-constexpr double InputLatencyS = 0.2;
-constexpr double OutputLatencyS = 0.1;
-// The ring plays once two blocks wait and drops back to two past four: its
-// share of the delay stays between about 23 and 93 ms. Measured end to end
-// through the sound server (from the source's monitor to the sink's), the
-// monitor followed the input by 0.12-0.19 s with the input's latency at
-// 0.05 s, some 20 ms less than now, where the duplex stream it replaces
-// took 0.2-0.34 s, and over a second while it polled.
-constexpr std::size_t RingPrime = 2 * BlockFrames;
-constexpr std::size_t RingMost = 4 * BlockFrames;
+// Latencies asked of the sound server. At 0.05 s the input's blocks come
+// one at a time, about every 23 ms (at 0.2 s they came three at once about
+// every 70 ms); the output's share is what its own thread may be late.
+constexpr double InputLatencyS = 0.05;
+constexpr double OutputLatencyS = 0.05;
+// The level the feed holds between them: the cushion for an input block
+// that is late on a busy machine or comes bunched with the next ones.
+// Measured end to end through the sound server (the radio's device and the
+// speakers recorded side by side), the monitor follows the input by about
+// 0.18 s.
+constexpr std::size_t TargetFrames = 5 * BlockFrames;
 
 std::atomic<unsigned> g_blocks{0};
 
@@ -52,7 +47,7 @@ std::shared_ptr<Monitor> Monitor::create(std::atomic<int>* muted)
     });
 }
 
-Monitor::Monitor(std::atomic<int>* muted) : m_muted(muted), m_ring(RingPrime, RingMost) {}
+Monitor::Monitor(std::atomic<int>* muted) : m_muted(muted), m_feed(MonitorRate, TargetFrames) {}
 
 pa::PaError Monitor::open(const pa::Api& api)
 {
@@ -123,7 +118,7 @@ int Monitor::InputCallback(const void* input, void*, unsigned long frameCount, c
     auto* m = static_cast<Monitor*>(userData);
     const auto* in = static_cast<const float*>(input);
     g_blocks.fetch_add(1, std::memory_order_relaxed);
-    m->m_ring.write(in, frameCount);
+    m->m_feed.write(in, frameCount);
     MonitorRecordingHook(in, frameCount);
     AudioLib::feedInput(in, frameCount);
     return pa::paContinue;
@@ -136,7 +131,7 @@ int Monitor::OutputCallback(const void*, void* output, unsigned long frameCount,
     auto* out = static_cast<float*>(output);
     // Read while muted as well, so that unmuting plays what arrives then,
     // not what waited.
-    m->m_ring.read(out, frameCount);
+    m->m_feed.read(out, frameCount);
     if (m->m_muted && m->m_muted->load(std::memory_order_relaxed))
         std::fill_n(out, frameCount, 0.0f);
     return pa::paContinue;

@@ -5,19 +5,21 @@
 // capture: the received audio is captured once.
 //
 // An input stream and an output stream of their own, joined by a
-// MonitorRing. One duplex stream over the two devices would be simpler, but
-// through the sound server's ALSA plugin such a stream polls without pause
-// (a whole core) when its two directions do not run off one clock, as a
-// radio's sound device and the speakers never do.
+// MonitorFeed, which holds the samples between them at a steady level and
+// follows the drift between the two devices' clocks. One duplex stream over
+// the two devices would be simpler, but through the sound server's ALSA
+// plugin such a stream polls without pause (a whole core) when its two
+// directions do not run off one clock, as a radio's sound device and the
+// speakers never do.
 //
 // Everything here that runs on the audio threads reads only atomics and the
-// ring, and never blocks, waits or allocates.
+// feed, and never blocks, waits or allocates.
 
 #include <QString>
 #include <atomic>
 #include <memory>
 
-#include "audio/monitor_ring.h"
+#include "audio/monitor_feed.h"
 #include "platform/portaudio_api.h"
 
 namespace audio {
@@ -65,7 +67,7 @@ private:
     explicit Monitor(std::atomic<int>* muted);
 
     std::atomic<int>* m_muted;
-    MonitorRing m_ring;
+    MonitorFeed m_feed;
     pa::Api m_api;
     pa::PaStream* m_input = nullptr;
     pa::PaStream* m_output = nullptr;

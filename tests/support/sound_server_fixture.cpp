@@ -19,11 +19,11 @@ struct SinkRow
 };
 constexpr SinkRow Sinks[] = {{"rx", "Radio-RX"}, {"spk", "Speaker"}, {"trx", "Radio-TX"}};
 
-QStringList rawFloatArguments(const char* direction, const QString& device)
+QStringList rawFloatArguments(const char* direction, const QString& device, int latencyMs = 20)
 {
     return {QLatin1String(direction), QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
             QStringLiteral("--rate=%1").arg(SoundServerFixture::Rate), QStringLiteral("--channels=1"),
-            QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), device};
+            QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("-d"), device};
 }
 
 void stopProcess(QProcess& p)
@@ -86,7 +86,7 @@ bool SoundServerFixture::installed() { return !QStandardPaths::findExecutable(QS
 
 QString SoundServerFixture::address() const { return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native"); }
 
-bool SoundServerFixture::start(Arrangement arrangement)
+bool SoundServerFixture::start(Arrangement arrangement, int radioRate, int speakerRate)
 {
     const auto fail = [](const QString& reason) {
         qWarning("The test sound server: %s", qPrintable(reason));
@@ -116,9 +116,13 @@ bool SoundServerFixture::start(Arrangement arrangement)
                         QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + m_dir.path()
                             + QStringLiteral("/native")};
-    for (const SinkRow& s : Sinks)
-        args << QStringLiteral("--load=module-null-sink sink_name=%1 sink_properties=device.description=%2")
-                    .arg(QLatin1String(s.name), QLatin1String(s.description));
+    for (const SinkRow& s : Sinks) {
+        const QLatin1String name(s.name);
+        const int rate = name == QLatin1String("rx") ? radioRate : name == QLatin1String("spk") ? speakerRate : Rate;
+        args << QStringLiteral("--load=module-null-sink sink_name=%1 rate=%3 sink_properties=device.description=%2")
+                    .arg(name, QLatin1String(s.description))
+                    .arg(rate);
+    }
     m_server.start(QStringLiteral("pulseaudio"), args);
     if (!m_server.waitForStarted(5000))
         return fail(QStringLiteral("pulseaudio did not start"));
@@ -208,13 +212,19 @@ SoundServerFixture::Process SoundServerFixture::play(const QString& sink, const 
     for (const Tone& t : tones)
         for (qsizetype i = 0; i < count; ++i)
             samples[std::size_t(i)] += float(t.amplitude * std::sin(2.0 * M_PI * t.frequency * double(i) / Rate));
+    return playSamples(sink, samples);
+}
+
+SoundServerFixture::Process SoundServerFixture::playSamples(const QString& sink, const std::vector<float>& samples,
+                                                            int latencyMs) const
+{
     const QString path = m_dir.path() + QStringLiteral("/clip%1.raw").arg(++m_clips);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return nullptr;
     file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * sizeof(float)));
     file.close();
-    return startPacat(rawFloatArguments("--playback", sink), path);
+    return startPacat(rawFloatArguments("--playback", sink, latencyMs), path);
 }
 
 SoundServerFixture::Recording::Recording(const QString& source)

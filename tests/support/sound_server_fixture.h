@@ -62,7 +62,9 @@ public:
     // Starts the server with its sinks and defaults (and keep-alive streams)
     // and points PULSE_SERVER at it. False when pulseaudio is not installed,
     // or (with a warning that says why) when the server could not be started.
-    bool start(Arrangement arrangement = Arrangement::KeepAlive);
+    // The sinks run at Rate unless `radioRate` ("rx") or `speakerRate`
+    // ("spk") say otherwise: two sound cards need not agree.
+    bool start(Arrangement arrangement = Arrangement::KeepAlive, int radioRate = Rate, int speakerRate = Rate);
     bool running() const { return m_started; }
     QString address() const; // "unix:<dir>/native"
     // The server's process, for a test that makes it go away (SIGKILL: it
@@ -100,6 +102,10 @@ public:
     // Plays the sum of the tones into a sink for durationMs (float, mono,
     // Rate Hz). The player runs until its clip ends or it is killed.
     Process play(const QString& sink, const QList<Tone>& tones, int durationMs) const;
+    // Plays the samples (float, mono, Rate Hz) into a sink, as play() does,
+    // asking the server for `latencyMs` (a player that must not run dry on
+    // a busy machine asks for more).
+    Process playSamples(const QString& sink, const std::vector<float>& samples, int latencyMs = 20) const;
 
     // Records a source (a sink's monitor is "<sink>.monitor") as float mono at Rate.
     class Recording
