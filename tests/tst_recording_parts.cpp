@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "audio/dtmf.h"
+#include "audio/over_start.h"
 #include "audio/player_channel.h"
 #include "audio/recording_name.h"
 #include "audio/wav_recorder.h"
@@ -215,6 +216,149 @@ private slots:
         r.feed(huge.data(), (unsigned long)huge.size());
         QCOMPARE(r.lostBlocks(), 1u);
         r.stop();
+    }
+
+    // Where an over begins in the kept audio: a little before its first
+    // sound, or where the search began when there is no clear one.
+    void overStart_data()
+    {
+        QTest::addColumn<double>("quietLevel"); // RMS of the receiver's quiet (white noise)
+        QTest::addColumn<int>("onsetMs");       // -1: no over in the audio
+        QTest::addColumn<double>("overLevel");  // peak of its 1 kHz tone
+        QTest::addColumn<int>("expectedMs");    // -1: a little before the onset
+        QTest::newRow("silence, then a tone") << 0.0 << 300 << 0.5 << -1;
+        QTest::newRow("hiss, then a tone") << 0.003 << 700 << 0.1 << -1;
+        QTest::newRow("quiet speech above silence") << 0.0 << 250 << 0.003 << -1;
+        QTest::newRow("just after the quiet part") << 0.0 << 40 << 0.5 << 0;
+        QTest::newRow("already loud: the previous over's end") << 0.0 << 0 << 0.5 << 0;
+        QTest::newRow("inside the quiet part") << 0.0 << 10 << 0.5 << 0;
+        QTest::newRow("nothing but silence") << 0.0 << -1 << 0.0 << 0;
+        QTest::newRow("nothing but hiss") << 0.01 << -1 << 0.0 << 0;
+        QTest::newRow("below -60 dBFS") << 0.0 << 300 << 0.001 << 0;
+        QTest::newRow("hardly above the hiss") << 0.01 << 300 << 0.03 << 0;
+    }
+    void overStart()
+    {
+        QFETCH(double, quietLevel);
+        QFETCH(int, onsetMs);
+        QFETCH(double, overLevel);
+        QFETCH(int, expectedMs);
+        std::vector<float> audio(44100);
+        std::uint32_t noise = 12345;
+        for (std::size_t i = 0; i < audio.size(); ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const double white = (double(noise >> 8) / double(1u << 24) - 0.5) * std::sqrt(12.0);
+            audio[i] = float(quietLevel * white);
+            if (onsetMs >= 0 && i >= std::size_t(onsetMs) * 441 / 10)
+                audio[i] += float(overLevel * std::sin(2 * M_PI * 1000.0 * double(i) / 44100.0 + 0.3));
+        }
+        const std::size_t at = recording::overStart(audio.data(), audio.size(), 44100);
+        if (expectedMs >= 0) {
+            QCOMPARE(at, std::size_t(expectedMs) * 441 / 10);
+        } else {
+            // Within a 5 ms step before the lead.
+            const std::size_t onset = std::size_t(onsetMs) * 441 / 10;
+            const std::size_t lead = recording::OnsetLeadMs * 441 / 10;
+            QVERIFY2(at <= onset - lead && at + 220 >= onset - lead, qPrintable(QString::number(at)));
+        }
+        QCOMPARE(recording::overStart(nullptr, 0, 44100), std::size_t(0));
+        QCOMPARE(recording::overStart(audio.data(), 1000, 44100), std::size_t(0));
+    }
+
+    // Frames, each reporting busy or not, and whether the panel showed the
+    // receiver quiet before it: the over began after the frame before the
+    // last quiet one.
+    void busyReportsBoundTheOver()
+    {
+        recording::BusyReports r;
+        QVERIFY(!r.lastTurn());
+        r.report(true, true, 100); // busy from the first frame: no quiet known
+        QCOMPARE(r.lastTurn()->quietSince, 0u);
+        QCOMPARE(r.lastTurn()->busySeen, 100u);
+        r.report(true, false, 200);
+        QCOMPARE(r.lastTurn()->busySeen, 100u);
+        r.report(false, false, 300);
+        r.report(false, false, 400);
+        r.report(false, false, 500);
+        QCOMPARE(r.lastTurn()->busySeen, 100u);
+        r.report(true, true, 600);
+        QCOMPARE(r.lastTurn()->quietSince, 400u);
+        QCOMPARE(r.lastTurn()->busySeen, 600u);
+        // One quiet frame between: bounded by the busy frame before it.
+        r.report(false, false, 700);
+        r.report(true, true, 800);
+        QCOMPARE(r.lastTurn()->quietSince, 600u);
+        QCOMPARE(r.lastTurn()->busySeen, 800u);
+        // Busy again after the panel hid the indicator without a quiet
+        // answer (the radio switched off): a new over all the same.
+        r.report(true, true, 900);
+        QCOMPARE(r.lastTurn()->quietSince, 600u);
+        QCOMPARE(r.lastTurn()->busySeen, 900u);
+    }
+
+    // The recorder keeps the last seconds of input while armed; a file can
+    // begin in them, never before the arming nor further back than kept.
+    void recorderStartsInTheKeptAudio()
+    {
+        QTemporaryDir dir;
+        audio::WavRecorder r;
+        const auto tone = sine(1000, 441);
+        const std::vector<float> silence(441, 0.0f);
+        r.feed(tone.data(), 441); // not armed: not kept
+        QCOMPARE(r.taken(), 0u);
+        r.setArmed(true);
+        QCOMPARE(r.overBeginning(), 0u); // no over reported
+        // Poll frames every 0.5 s: quiet, quiet, then busy 0.1 s into the over.
+        for (int frame = 0; frame < 2; ++frame) {
+            for (int i = 0; i < 50; ++i)
+                r.feed(silence.data(), 441);
+            r.noteBusyReport(false, false);
+        }
+        for (int i = 0; i < 10; ++i)
+            r.feed(tone.data(), 441);
+        r.noteBusyReport(true, true);
+        for (int i = 0; i < 70; ++i) // 0.8 s of the over so far
+            r.feed(tone.data(), 441);
+        const recording::BusyReports::Turn turn{44100 / 2, 44100 + 4410};
+        const std::uint64_t begins = r.overBeginning();
+        QCOMPARE(r.overBeginning(turn), begins);
+        const std::uint64_t lead = 44100 * recording::OnsetLeadMs / 1000;
+        QVERIFY2(begins <= 44100 - lead && begins + 220 >= 44100 - lead, qPrintable(QString::number(begins)));
+        const QString path = dir.filePath("over.wav");
+        QCOMPARE(r.start(path, begins), audio::WavRecorder::StartResult::Started);
+        for (int i = 0; i < 50; ++i)
+            r.feed(tone.data(), 441);
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(std::uint64_t(bytes.size() - 44) / 4, 44100 + 130 * 441 - begins);
+        const auto* samples = reinterpret_cast<const float*>(bytes.constData() + 44);
+        QCOMPARE(samples[0], 0.0f);
+        QCOMPARE(std::memcmp(samples + (44100 - begins), tone.data(), 441 * 4), 0);
+
+        // The same busy stretch after its file was finished: the next file
+        // begins with the next block, not again in the kept audio.
+        QCOMPARE(r.overBeginning(turn), r.taken());
+
+        // Never before the arming, never further back than kept.
+        r.setArmed(false);
+        r.setArmed(true);
+        const std::uint64_t armedAt = r.taken();
+        for (int i = 0; i < 10; ++i)
+            r.feed(tone.data(), 441);
+        QCOMPARE(r.overBeginning({0, armedAt}), armedAt);
+        const QString armedPath = dir.filePath("armed.wav");
+        QCOMPARE(r.start(armedPath, 0), audio::WavRecorder::StartResult::Started);
+        QTRY_COMPARE(QFileInfo(armedPath).size(), qint64(44 + 4410 * 4));
+        r.stop();
+        for (int i = 0; i < 600; ++i) // 6 s
+            r.feed(tone.data(), 441);
+        const QString longPath = dir.filePath("long.wav");
+        QCOMPARE(r.start(longPath, 0), audio::WavRecorder::StartResult::Started);
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
+        QCOMPARE(QFileInfo(longPath).size(), qint64(44 + audio::WavRecorder::KeptSamples * 4));
+        QCOMPARE(r.lostBlocks(), 0u);
     }
 
     void playerCommands_data()

@@ -5,20 +5,29 @@
 //
 // The monitor's audio thread hands every input block to feed(), which only
 // copies it into a preallocated ring: no lock, no wait, no allocation, no
-// disk I/O. A writer thread of the recording appends the ring to the file.
-// The window thread starts and stops recordings; stopping closes the gate
-// for new blocks, waits for a block being copied at that moment, lets the
-// writer drain what was taken, then measures, patches the header through
-// the still-open file and closes it (or deletes a recording too short to
-// keep).
+// disk I/O. While REC is armed the ring always holds the last seconds of
+// input, so that a file can begin before the moment it is started (the
+// over's beginning, see over_start.h). A writer thread of the recording
+// appends the ring to the file from the chosen sample on, and while it
+// does, feed() leaves what it has not written yet alone. The window thread
+// starts and stops recordings; stopping marks the last sample taken as the
+// file's end, lets the writer drain up to it, then measures, patches the
+// header through the still-open file and closes it (or deletes a recording
+// too short to keep).
+//
+// Samples are counted from the recorder's creation ("taken"); positions in
+// the ring and in the kept audio are such counts.
 
 #include <QString>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <thread>
+
+#include "audio/over_start.h"
 
 namespace audio {
 
@@ -35,6 +44,12 @@ public:
     // About six seconds of audio: the writer falls that far behind only
     // when the disk stalls.
     static constexpr std::size_t RingSamples = std::size_t(1) << 18;
+    // How far back a file may begin: the slowest poll (4800 baud, about a
+    // second between answers, two of them to bound the over's start) plus
+    // the recorder's 0.75 s and the sound server's way. The rest of the
+    // ring stays between the audio thread's writing and what is read.
+    static constexpr std::uint64_t KeptSamples = 4 * SampleRate;
+    static_assert(KeptSamples + SampleRate < RingSamples);
 
     WavRecorder();
     ~WavRecorder();
@@ -43,8 +58,23 @@ public:
 
     enum class StartResult { Started, Exists, Failed };
     // Creates a new file (never opens an existing one), writes the header
-    // and begins to take blocks. Window thread.
-    StartResult start(const QString& path);
+    // and writes the samples from `from` on (the oldest kept one when it
+    // lies further back; by default the next block). Window thread.
+    StartResult start(const QString& path, std::optional<std::uint64_t> from = {});
+
+    // Samples taken so far while armed (any thread).
+    std::uint64_t taken() const { return m_head.load(std::memory_order_acquire); }
+    // The busy report of each poll frame, as it is decoded; `turnsBusy`:
+    // the receiver was shown quiet before it. Window thread.
+    void noteBusyReport(bool busy, bool turnsBusy) { m_reports.report(busy, turnsBusy, taken()); }
+    // Where a file for the over that `turn` reported begins in the kept
+    // audio: shortly before its first sound (see over_start.h). An over
+    // reported before the last file ended (the same busy stretch, whose
+    // file was finished at its size limit) begins with the next block.
+    // Window thread.
+    std::uint64_t overBeginning(const recording::BusyReports::Turn& turn) const;
+    // The same for the over last reported; the next block before any.
+    std::uint64_t overBeginning() const;
 
     enum class StopResult { NotOpen, Deleted, Kept, SizesNotWritten };
     // Finishes the open recording. Window thread.
@@ -54,11 +84,13 @@ public:
     // The open file reached its size limit or a write failed: it takes no
     // more samples and should be finished.
     bool ended() const { return m_ended.load(); }
-    // Blocks are taken only while armed (REC mode) and a file is open.
-    void setArmed(bool armed) { m_armed.store(armed); }
+    // Blocks are taken only while armed (REC mode): kept in the ring, and
+    // written while a file is open. What was taken before the arming is
+    // not kept.
+    void setArmed(bool armed);
 
     // The audio thread's part: copies a block (nullptr: silence) into the
-    // ring, or counts it lost when the ring has no room for it.
+    // ring, or counts it lost when the file's writer has not made room.
     void feed(const float* samples, unsigned long frames) noexcept;
 
     std::uint64_t lostBlocks() const { return m_lost.load(); }
@@ -69,19 +101,31 @@ public:
 
 private:
     void writerLoop();
-    // Appends what the ring holds; the writer thread's, or the stopper's
-    // once the writer has ended.
+    // Appends what the ring holds up to the file's end; the writer thread's.
     void drain();
+    // The oldest sample still kept, with `head` taken.
+    std::uint64_t oldestKept(std::uint64_t head) const;
     bool writeAll(const char* data, std::size_t bytes);
 
     std::unique_ptr<float[]> m_ring;
-    std::atomic<std::size_t> m_head{0}; // written by feed()
-    std::atomic<std::size_t> m_tail{0}; // written by the writer
+    std::atomic<std::uint64_t> m_head{0}; // written by feed()
+    std::atomic<std::uint64_t> m_tail{0}; // written by the writer
+    // The last sample of the file being finished; none while it is open.
+    std::atomic<std::uint64_t> m_fileEnd{0};
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_open{false};
-    std::atomic<int> m_feeding{0};      // feed() calls inside the gate
+    // From start() until the writer has ended: feed() must not overwrite
+    // what the writer has not written yet.
+    std::atomic<bool> m_writing{false};
+    std::atomic<int> m_feeding{0};      // feed() calls under way
     std::atomic<bool> m_ended{false};
     std::atomic<std::uint64_t> m_lost{0};
+
+    // Window thread: where the kept audio begins (the arming), where the
+    // last file ended, and the poll's busy reports.
+    std::uint64_t m_keptFrom = 0;
+    std::uint64_t m_lastFileEnd = 0;
+    recording::BusyReports m_reports;
 
     int m_fd = -1;
     QString m_path;
