@@ -1,7 +1,9 @@
 // Recording: ten minutes of monitor blocks fed to the WAV recorder at four
 // times real time, as the audio thread would. Counts the blocks the ring
 // could not take and the longest time one hand-over took on the feeding
-// side.
+// side. Then what keeping the last seconds costs while REC waits for an
+// over: a monitor block kept on the audio thread, and the window thread's
+// search for an over's beginning in the kept audio when a file starts.
 
 #include "bench/bench.h"
 
@@ -47,4 +49,16 @@ BENCH_SUITE(recording)
     bench::report(QStringLiteral("recording_lost_blocks"), double(recorder.lostBlocks()));
     bench::report(QStringLiteral("recording_longest_feed_us"), longestUs);
     bench::report(QStringLiteral("recording_stop_ms"), stopMs);
+
+    audio::WavRecorder waiting;
+    waiting.setArmed(true);
+    const std::vector<float> monitorBlock(1024, 0.0f);
+    bench::report(QStringLiteral("recording_kept_block_us"),
+                  bench::medianUs(20000, [&] { waiting.feed(monitorBlock.data(), 1024); }));
+    // The longest search: all the kept audio, the over at its end.
+    for (int n = 0; n < 100; ++n)
+        waiting.feed(block.data(), BlockFrames);
+    const std::uint64_t taken = waiting.taken();
+    const recording::BusyReports::Turn turn{0, taken};
+    bench::report(QStringLiteral("recording_over_search_us"), bench::medianUs(50, [&] { waiting.overBeginning(turn); }));
 }
