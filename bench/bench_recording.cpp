@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/over_start.h"
 #include "audio/wav_recorder.h"
 
 BENCH_SUITE(recording)
@@ -55,10 +56,10 @@ BENCH_SUITE(recording)
     const std::vector<float> monitorBlock(1024, 0.0f);
     bench::report(QStringLiteral("recording_kept_block_us"),
                   bench::medianUs(20000, [&] { waiting.feed(monitorBlock.data(), 1024); }));
-    // The longest search: all the kept audio, the over at its end.
-    for (int n = 0; n < 100; ++n)
-        waiting.feed(block.data(), BlockFrames);
-    const std::uint64_t taken = waiting.taken();
-    const recording::BusyReports::Turn turn{0, taken};
-    bench::report(QStringLiteral("recording_over_search_us"), bench::medianUs(50, [&] { waiting.overBeginning(turn); }));
+    // The longest search (the writer's, as a file starts): all the kept
+    // audio and half a second more, the over at its end.
+    std::vector<float> kept(std::size_t(audio::WavRecorder::KeptSamples) + 44100 / 2, 0.0f);
+    std::copy(block.begin(), block.end(), kept.end() - BlockFrames);
+    bench::report(QStringLiteral("recording_over_search_us"),
+                  bench::medianUs(50, [&] { recording::overStart(kept.data(), kept.size(), 44100); }));
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -296,66 +297,101 @@ private slots:
         QCOMPARE(r.lastTurn()->busySeen, 900u);
     }
 
-    // The recorder keeps the last seconds of input while armed; a file can
-    // begin in them, never before the arming nor further back than kept.
-    void recorderStartsInTheKeptAudio()
+    // The recorder keeps the last seconds of input while armed, and a file
+    // begins a little before the over's first sound: whether that came
+    // before the file was started or only after it.
+    void recorderBeginsAtTheOver()
+    {
+        QTemporaryDir dir;
+        const auto tone = sine(1000, 441);
+        const std::vector<float> silence(441, 0.0f);
+        const auto feed = [&](audio::WavRecorder& r, const std::vector<float>& block, int times) {
+            for (int i = 0; i < times; ++i)
+                r.feed(block.data(), 441);
+        };
+        const std::size_t lead = 44100 * recording::OnsetLeadMs / 1000;
+        for (const bool soundBeforeStart : {true, false}) {
+            audio::WavRecorder r;
+            feed(r, tone, 10); // not armed: not kept
+            QCOMPARE(r.taken(), 0u);
+            r.setArmed(true);
+            QCOMPARE(r.overBeginning().from, 0u); // no over reported
+            QCOMPARE(r.overBeginning().searchTo, 0u);
+            // Poll frames every 0.5 s: quiet, quiet, then busy.
+            for (int frame = 0; frame < 2; ++frame) {
+                feed(r, silence, 50);
+                r.noteBusyReport(false, false);
+            }
+            const QString path = dir.filePath(soundBeforeStart ? "before.wav" : "after.wav");
+            std::uint64_t onset = r.taken();
+            if (soundBeforeStart) {
+                // Reported 0.1 s into the over, started 0.7 s later.
+                feed(r, tone, 10);
+                r.noteBusyReport(true, true);
+                feed(r, tone, 70);
+                QCOMPARE(r.start(path, r.overBeginning()), audio::WavRecorder::StartResult::Started);
+            } else {
+                // Reported and started before its sound reaches the input.
+                r.noteBusyReport(true, true);
+                QCOMPARE(r.start(path, r.overBeginning()), audio::WavRecorder::StartResult::Started);
+                feed(r, silence, 20);
+                onset = r.taken();
+                feed(r, tone, 80);
+            }
+            feed(r, tone, 50);
+            QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            const auto* samples = reinterpret_cast<const float*>(bytes.constData() + 44);
+            const std::size_t count = std::size_t(bytes.size() - 44) / 4;
+            // The file ends with the last block taken; it begins within the
+            // 5 ms step the search takes, quiet up to the over, which is
+            // there from its first block.
+            const std::uint64_t begins = r.taken() - count;
+            QVERIFY(onset >= begins);
+            const std::size_t toneAt = std::size_t(onset - begins);
+            QVERIFY2(toneAt >= lead && toneAt <= lead + 220, qPrintable(QString::number(toneAt)));
+            QVERIFY(std::all_of(samples, samples + toneAt, [](float v) { return v == 0.0f; }));
+            QCOMPARE(std::memcmp(samples + toneAt, tone.data(), 441 * 4), 0);
+            QCOMPARE(r.lostBlocks(), 0u);
+        }
+    }
+
+    // A file never begins before the arming nor further back than what is
+    // kept, and a busy stretch whose file is finished is not begun again.
+    void recorderKeepsOnlyWhatItMay()
     {
         QTemporaryDir dir;
         audio::WavRecorder r;
         const auto tone = sine(1000, 441);
-        const std::vector<float> silence(441, 0.0f);
-        r.feed(tone.data(), 441); // not armed: not kept
-        QCOMPARE(r.taken(), 0u);
         r.setArmed(true);
-        QCOMPARE(r.overBeginning(), 0u); // no over reported
-        // Poll frames every 0.5 s: quiet, quiet, then busy 0.1 s into the over.
-        for (int frame = 0; frame < 2; ++frame) {
-            for (int i = 0; i < 50; ++i)
-                r.feed(silence.data(), 441);
-            r.noteBusyReport(false, false);
-        }
+        r.noteBusyReport(true, true);
         for (int i = 0; i < 10; ++i)
             r.feed(tone.data(), 441);
-        r.noteBusyReport(true, true);
-        for (int i = 0; i < 70; ++i) // 0.8 s of the over so far
-            r.feed(tone.data(), 441);
-        const recording::BusyReports::Turn turn{44100 / 2, 44100 + 4410};
-        const std::uint64_t begins = r.overBeginning();
-        QCOMPARE(r.overBeginning(turn), begins);
-        const std::uint64_t lead = 44100 * recording::OnsetLeadMs / 1000;
-        QVERIFY2(begins <= 44100 - lead && begins + 220 >= 44100 - lead, qPrintable(QString::number(begins)));
-        const QString path = dir.filePath("over.wav");
-        QCOMPARE(r.start(path, begins), audio::WavRecorder::StartResult::Started);
-        for (int i = 0; i < 50; ++i)
-            r.feed(tone.data(), 441);
-        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        QCOMPARE(std::uint64_t(bytes.size() - 44) / 4, 44100 + 130 * 441 - begins);
-        const auto* samples = reinterpret_cast<const float*>(bytes.constData() + 44);
-        QCOMPARE(samples[0], 0.0f);
-        QCOMPARE(std::memcmp(samples + (44100 - begins), tone.data(), 441 * 4), 0);
+        const QString first = dir.filePath("first.wav");
+        QCOMPARE(r.start(first, r.overBeginning()), audio::WavRecorder::StartResult::Started);
+        r.stop();
+        QCOMPARE(r.overBeginning().from, r.taken());
+        QCOMPARE(r.overBeginning().searchTo, r.taken());
 
-        // The same busy stretch after its file was finished: the next file
-        // begins with the next block, not again in the kept audio.
-        QCOMPARE(r.overBeginning(turn), r.taken());
-
-        // Never before the arming, never further back than kept.
         r.setArmed(false);
+        for (int i = 0; i < 10; ++i)
+            r.feed(tone.data(), 441);
         r.setArmed(true);
         const std::uint64_t armedAt = r.taken();
         for (int i = 0; i < 10; ++i)
             r.feed(tone.data(), 441);
-        QCOMPARE(r.overBeginning({0, armedAt}), armedAt);
+        QCOMPARE(r.overBeginning({0, armedAt}).from, armedAt);
         const QString armedPath = dir.filePath("armed.wav");
-        QCOMPARE(r.start(armedPath, 0), audio::WavRecorder::StartResult::Started);
+        QCOMPARE(r.start(armedPath, audio::WavRecorder::Beginning{0, 0}), audio::WavRecorder::StartResult::Started);
         QTRY_COMPARE(QFileInfo(armedPath).size(), qint64(44 + 4410 * 4));
         r.stop();
+
         for (int i = 0; i < 600; ++i) // 6 s
             r.feed(tone.data(), 441);
         const QString longPath = dir.filePath("long.wav");
-        QCOMPARE(r.start(longPath, 0), audio::WavRecorder::StartResult::Started);
+        QCOMPARE(r.start(longPath, audio::WavRecorder::Beginning{0, 0}), audio::WavRecorder::StartResult::Started);
         QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
         QCOMPARE(QFileInfo(longPath).size(), qint64(44 + audio::WavRecorder::KeptSamples * 4));
         QCOMPARE(r.lostBlocks(), 0u);

@@ -24,7 +24,9 @@
 // next query, as an answer comes back within a poll interval; measured
 // 110-369 ms before the over), and ends half a second of audio after the
 // busy answer's decode, room for a slower way through the sound server
-// than the simulator's. The first part of it that is clearly louder than
+// than the simulator's; the file's writer waits for that audio before it
+// looks, so a file started before the over's sound has come still finds
+// it. The first part of it that is clearly louder than
 // its start is the over (found 50-55 ms after the file's first sample,
 // OnsetLeadMs plus the 5 ms step). When nothing is (the over began with a
 // silent carrier, or the search began in the previous over's end), the

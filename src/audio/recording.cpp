@@ -168,7 +168,7 @@ QString TForm1::recordingFileName(const QDateTime& now) const
 bool TForm1::StartRecording()
 {
     WavPath.clear();
-    const std::uint64_t from = audio::recorder().overBeginning();
+    const auto from = audio::recorder().overBeginning();
     const QDateTime now = QDateTime::currentDateTime();
     const QString folder = recording::dayFolder(now.date());
     if (QDir().mkpath(folder)) {

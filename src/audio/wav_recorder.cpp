@@ -65,24 +65,14 @@ std::uint64_t WavRecorder::oldestKept(std::uint64_t head) const
     return std::max(m_keptFrom, head > KeptSamples ? head - KeptSamples : 0);
 }
 
-std::uint64_t WavRecorder::overBeginning(const recording::BusyReports::Turn& turn) const
+WavRecorder::Beginning WavRecorder::overBeginning(const recording::BusyReports::Turn& turn) const
 {
     const std::uint64_t head = taken();
     if (turn.busySeen < m_lastFileEnd)
-        return head;
+        return {head, head};
     const std::uint64_t from = std::clamp(turn.quietSince, oldestKept(head), head);
     const std::uint64_t lateSamples = std::uint64_t(SampleRate) * recording::OnsetLateMs / 1000;
-    const std::uint64_t to = std::clamp(turn.busySeen + lateSamples, from, head);
-    // The audio thread writes the ring only past `head`, at least
-    // RingSamples - KeptSamples away from anything read here.
-    std::vector<float> audio(std::size_t(to - from));
-    for (std::uint64_t i = from; i < to;) {
-        const std::size_t at = std::size_t(i & RingMask);
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(to - i, RingSamples - at));
-        std::memcpy(audio.data() + (i - from), &m_ring[at], n * sizeof(float));
-        i += n;
-    }
-    return from + recording::overStart(audio.data(), audio.size(), SampleRate);
+    return {from, std::max(turn.busySeen + lateSamples, from)};
 }
 
 void WavRecorder::fillHeader(unsigned char* h, std::uint32_t riffSize, std::uint32_t dataSize)
@@ -101,13 +91,14 @@ void WavRecorder::fillHeader(unsigned char* h, std::uint32_t riffSize, std::uint
     putU32(h + 40, dataSize);
 }
 
-std::uint64_t WavRecorder::overBeginning() const
+WavRecorder::Beginning WavRecorder::overBeginning() const
 {
     const auto turn = m_reports.lastTurn();
-    return turn ? overBeginning(*turn) : taken();
+    const std::uint64_t head = taken();
+    return turn ? overBeginning(*turn) : Beginning{head, head};
 }
 
-WavRecorder::StartResult WavRecorder::start(const QString& path, std::optional<std::uint64_t> from)
+WavRecorder::StartResult WavRecorder::start(const QString& path, std::optional<Beginning> beginning)
 {
     if (m_open.load())
         stop();
@@ -131,7 +122,10 @@ WavRecorder::StartResult WavRecorder::start(const QString& path, std::optional<s
     // copies while it does not yet leave room for the writer cannot reach
     // it.
     const std::uint64_t head = m_head.load();
-    m_tail.store(std::clamp(from.value_or(head), oldestKept(head), head));
+    const Beginning b = beginning.value_or(Beginning{head, head});
+    const std::uint64_t from = std::clamp(b.from, oldestKept(head), head);
+    m_tail.store(from);
+    m_searchTo = std::max(b.searchTo, from);
     m_fileEnd.store(NoEnd);
     m_writing.store(true);
     m_stopWriter = false;
@@ -184,9 +178,31 @@ bool WavRecorder::writeAll(const char* data, std::size_t bytes)
     return true;
 }
 
+void WavRecorder::findBeginning(std::uint64_t to)
+{
+    // The audio thread writes the ring only past the head, and while this
+    // runs it leaves the tail's samples alone.
+    const std::uint64_t from = m_tail.load(std::memory_order_relaxed);
+    std::vector<float> audio(std::size_t(to - from));
+    for (std::uint64_t i = from; i < to;) {
+        const std::size_t at = std::size_t(i & RingMask);
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(to - i, RingSamples - at));
+        std::memcpy(audio.data() + (i - from), &m_ring[at], n * sizeof(float));
+        i += n;
+    }
+    m_tail.store(from + recording::overStart(audio.data(), audio.size(), SampleRate), std::memory_order_release);
+}
+
 void WavRecorder::drain()
 {
-    const std::uint64_t head = std::min(m_head.load(std::memory_order_acquire), m_fileEnd.load());
+    const std::uint64_t fileEnd = m_fileEnd.load();
+    const std::uint64_t head = std::min(m_head.load(std::memory_order_acquire), fileEnd);
+    if (m_searchTo > m_tail.load(std::memory_order_relaxed)) {
+        if (head < m_searchTo && fileEnd == NoEnd)
+            return; // the over's first sound may still be on its way
+        findBeginning(std::min(m_searchTo, head));
+        m_searchTo = 0;
+    }
     std::uint64_t tail = m_tail.load(std::memory_order_relaxed);
     while (tail < head) {
         const std::size_t at = std::size_t(tail & RingMask);

@@ -56,25 +56,36 @@ public:
     WavRecorder(const WavRecorder&) = delete;
     WavRecorder& operator=(const WavRecorder&) = delete;
 
+    // Where a file begins: at the over's first sound when it is found in
+    // the samples [from, searchTo) (see over_start.h), else at `from`.
+    struct Beginning
+    {
+        std::uint64_t from;
+        std::uint64_t searchTo;
+    };
+
     enum class StartResult { Started, Exists, Failed };
     // Creates a new file (never opens an existing one), writes the header
-    // and writes the samples from `from` on (the oldest kept one when it
-    // lies further back; by default the next block). Window thread.
-    StartResult start(const QString& path, std::optional<std::uint64_t> from = {});
+    // and then the samples from the beginning on (by default the next
+    // block; never before the oldest one kept). The search waits, on the
+    // writer thread, until its samples have come or the file is stopped,
+    // so an over that reaches the audio after the start is found as well.
+    // Window thread.
+    StartResult start(const QString& path, std::optional<Beginning> beginning = {});
 
     // Samples taken so far while armed (any thread).
     std::uint64_t taken() const { return m_head.load(std::memory_order_acquire); }
     // The busy report of each poll frame, as it is decoded; `turnsBusy`:
     // the receiver was shown quiet before it. Window thread.
     void noteBusyReport(bool busy, bool turnsBusy) { m_reports.report(busy, turnsBusy, taken()); }
-    // Where a file for the over that `turn` reported begins in the kept
-    // audio: shortly before its first sound (see over_start.h). An over
-    // reported before the last file ended (the same busy stretch, whose
-    // file was finished at its size limit) begins with the next block.
-    // Window thread.
-    std::uint64_t overBeginning(const recording::BusyReports::Turn& turn) const;
+    // Where to look for the beginning of the over that `turn` reported: from
+    // the quiet before it up to OnsetLateMs of audio past its report. An
+    // over reported before the last file ended (the same busy stretch,
+    // whose file was finished at its size limit) begins with the next
+    // block. Window thread.
+    Beginning overBeginning(const recording::BusyReports::Turn& turn) const;
     // The same for the over last reported; the next block before any.
-    std::uint64_t overBeginning() const;
+    Beginning overBeginning() const;
 
     enum class StopResult { NotOpen, Deleted, Kept, SizesNotWritten };
     // Finishes the open recording. Window thread.
@@ -102,7 +113,12 @@ public:
 private:
     void writerLoop();
     // Appends what the ring holds up to the file's end; the writer thread's.
+    // First finds where the file begins, once the search's samples have come
+    // (or the file is finished with fewer).
     void drain();
+    // Moves the tail to where the file begins: the over's first sound in
+    // the samples from the tail to `to`, or the tail.
+    void findBeginning(std::uint64_t to);
     // The oldest sample still kept, with `head` taken.
     std::uint64_t oldestKept(std::uint64_t head) const;
     bool writeAll(const char* data, std::size_t bytes);
@@ -126,6 +142,10 @@ private:
     std::uint64_t m_keptFrom = 0;
     std::uint64_t m_lastFileEnd = 0;
     recording::BusyReports m_reports;
+
+    // Where the beginning's search ends; the tail is its start meanwhile.
+    // Set by start(), then the writer's alone.
+    std::uint64_t m_searchTo = 0;
 
     int m_fd = -1;
     QString m_path;
