@@ -56,9 +56,10 @@ BENCH_SUITE(recording)
     const std::vector<float> monitorBlock(1024, 0.0f);
     bench::report(QStringLiteral("recording_kept_block_us"),
                   bench::medianUs(20000, [&] { waiting.feed(monitorBlock.data(), 1024); }));
-    // The longest search (the writer's, as a file starts): all the kept
-    // audio and half a second more, the over at its end.
-    std::vector<float> kept(std::size_t(audio::WavRecorder::KeptSamples) + 44100 / 2, 0.0f);
+    // The longest search (the writer's, as a file starts, again each 20 ms
+    // while the over's sound has not come): all the kept audio and the
+    // search's time past the busy report, the over at its end.
+    std::vector<float> kept(std::size_t(audio::WavRecorder::KeptSamples) + 44100 * recording::OnsetLateMs / 1000, 0.0f);
     std::copy(block.begin(), block.end(), kept.end() - BlockFrames);
     bench::report(QStringLiteral("recording_over_search_us"),
                   bench::medianUs(50, [&] { recording::overStart(kept.data(), kept.size(), 44100); }));

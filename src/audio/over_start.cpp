@@ -16,12 +16,12 @@ double meanSquare(const float* s, std::size_t n)
 
 } // namespace
 
-std::size_t overStart(const float* samples, std::size_t count, int rate)
+std::optional<std::size_t> overStart(const float* samples, std::size_t count, int rate)
 {
     const std::size_t chunk = std::size_t(std::max(1, rate / 200)); // 5 ms
     const std::size_t quietPart = 4 * chunk;                        // 20 ms
     if (!samples || count < quietPart + chunk)
-        return 0;
+        return std::nullopt;
     // 12 dB above the quiet, and never below -60 dBFS: digital silence
     // before the over must not make a click or dither its start.
     constexpr double Louder = 16.0;
@@ -33,7 +33,7 @@ std::size_t overStart(const float* samples, std::size_t count, int rate)
             return at > lead ? at - lead : 0;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
 void BusyReports::report(bool busy, bool turnsBusy, std::uint64_t taken)

@@ -12,7 +12,7 @@
 // answer: that window is a whole poll interval wide (140 ms at 38400 baud,
 // over a second at 4800), and an input block's arrival is a poor clock for
 // its samples, as the sound server hands them over in bursts. Measured
-// against the simulated radio at 38400 baud (15 overs, a loaded machine),
+// against the simulated radio at 38400 baud (51 overs, a loaded machine),
 // the over's first sample lay from 97 ms before to 147 ms after the audio
 // taken by the time the last quiet answer was decoded, and 4-236 ms before
 // the audio taken by the time the busy one was: no fixed offset from
@@ -22,11 +22,13 @@
 // it starts with the audio taken when the frame before the last quiet one
 // was decoded (the receiver was still quiet when the radio answered the
 // next query, as an answer comes back within a poll interval; measured
-// 110-369 ms before the over), and ends half a second of audio after the
-// busy answer's decode, room for a slower way through the sound server
-// than the simulator's; the file's writer waits for that audio before it
-// looks, so a file started before the over's sound has come still finds
-// it. The first part of it that is clearly louder than
+// 76-369 ms before the over), and ends 1.5 s of audio after the busy
+// answer's decode (the over's sound came up to 236 ms before and 14 ms
+// after it; a slower way through the sound server than the simulator's,
+// or an input stream a busy machine lets fall behind, can bring it later).
+// The file's writer looks as the audio comes and waits for it until the
+// sound is found or the search's end has come, so a file started before
+// the over's sound arrived still finds it. The first part of it that is clearly louder than
 // its start is the over (found 50-55 ms after the file's first sample,
 // OnsetLeadMs plus the 5 ms step). When nothing is (the over began with a
 // silent carrier, or the search began in the previous over's end), the
@@ -41,15 +43,17 @@
 namespace recording {
 
 // The first sample of `count` at which a file should start: a little
-// (OnsetLeadMs) before the first 5 ms that are 12 dB louder than the first
-// 20 ms and above -60 dBFS, or 0 when there is none. The first 20 ms are
-// taken for the receiver's quiet.
-std::size_t overStart(const float* samples, std::size_t count, int rate);
+// (OnsetLeadMs, but not before 0) before the first 5 ms that are 12 dB
+// louder than the first 20 ms and above -60 dBFS; none when there are no
+// such 5 ms. The first 20 ms are taken for the receiver's quiet. What is
+// found in a part of the samples is what is found in all of them.
+std::optional<std::size_t> overStart(const float* samples, std::size_t count, int rate);
 
 constexpr int OnsetLeadMs = 50;
 // How far past the busy answer's decode the over's first sound may lie in
-// the audio taken (its way through the sound server, with slack).
-constexpr int OnsetLateMs = 500;
+// the audio taken: the way through the sound server, and a late input
+// stream on a busy machine.
+constexpr int OnsetLateMs = 1500;
 
 // The poll's busy reports in terms of the recorder's sample count (the
 // samples taken when each frame was decoded), so that a file can start

@@ -178,7 +178,7 @@ bool WavRecorder::writeAll(const char* data, std::size_t bytes)
     return true;
 }
 
-void WavRecorder::findBeginning(std::uint64_t to)
+bool WavRecorder::findBeginning(std::uint64_t to)
 {
     // The audio thread writes the ring only past the head, and while this
     // runs it leaves the tail's samples alone.
@@ -190,7 +190,10 @@ void WavRecorder::findBeginning(std::uint64_t to)
         std::memcpy(audio.data() + (i - from), &m_ring[at], n * sizeof(float));
         i += n;
     }
-    m_tail.store(from + recording::overStart(audio.data(), audio.size(), SampleRate), std::memory_order_release);
+    const auto found = recording::overStart(audio.data(), audio.size(), SampleRate);
+    if (found)
+        m_tail.store(from + *found, std::memory_order_release);
+    return found.has_value();
 }
 
 void WavRecorder::drain()
@@ -198,9 +201,9 @@ void WavRecorder::drain()
     const std::uint64_t fileEnd = m_fileEnd.load();
     const std::uint64_t head = std::min(m_head.load(std::memory_order_acquire), fileEnd);
     if (m_searchTo > m_tail.load(std::memory_order_relaxed)) {
-        if (head < m_searchTo && fileEnd == NoEnd)
+        const bool searchEnds = head >= m_searchTo || fileEnd != NoEnd;
+        if (!findBeginning(std::min(m_searchTo, head)) && !searchEnds)
             return; // the over's first sound may still be on its way
-        findBeginning(std::min(m_searchTo, head));
         m_searchTo = 0;
     }
     std::uint64_t tail = m_tail.load(std::memory_order_relaxed);

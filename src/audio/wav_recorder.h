@@ -23,8 +23,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "audio/over_start.h"
@@ -41,15 +41,18 @@ public:
     // The header's size fields are 32 bits: a file is finished before it
     // passes this.
     static constexpr std::int64_t DefaultMaxFileBytes = 4'000'000'000;
-    // About six seconds of audio: the writer falls that far behind only
+    // About twelve seconds of audio: the kept audio and the search for an
+    // over's beginning past it, and room for the writer to fall behind
     // when the disk stalls.
-    static constexpr std::size_t RingSamples = std::size_t(1) << 18;
+    static constexpr std::size_t RingSamples = std::size_t(1) << 19;
     // How far back a file may begin: the slowest poll (4800 baud, about a
     // second between answers, two of them to bound the over's start) plus
-    // the recorder's 0.75 s and the sound server's way. The rest of the
-    // ring stays between the audio thread's writing and what is read.
+    // the recorder's 0.75 s and the sound server's way.
     static constexpr std::uint64_t KeptSamples = 4 * SampleRate;
-    static_assert(KeptSamples + SampleRate < RingSamples);
+    // What a file's writer may hold back while it looks for the over's
+    // beginning, with a second to spare between the audio thread's writing
+    // and what is read.
+    static_assert(KeptSamples + std::uint64_t(SampleRate) * (recording::OnsetLateMs + 1000) / 1000 < RingSamples);
 
     WavRecorder();
     ~WavRecorder();
@@ -113,12 +116,13 @@ public:
 private:
     void writerLoop();
     // Appends what the ring holds up to the file's end; the writer thread's.
-    // First finds where the file begins, once the search's samples have come
-    // (or the file is finished with fewer).
+    // First finds where the file begins: the over's first sound, once it
+    // has come, or the search's start when its end has come (or the file
+    // is finished) without one.
     void drain();
-    // Moves the tail to where the file begins: the over's first sound in
-    // the samples from the tail to `to`, or the tail.
-    void findBeginning(std::uint64_t to);
+    // Looks for the over's first sound in the samples from the tail to
+    // `to`; when found, moves the tail to where the file begins.
+    bool findBeginning(std::uint64_t to);
     // The oldest sample still kept, with `head` taken.
     std::uint64_t oldestKept(std::uint64_t head) const;
     bool writeAll(const char* data, std::size_t bytes);
