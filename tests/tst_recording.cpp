@@ -11,6 +11,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "app/main_window.h"
@@ -277,15 +278,18 @@ private slots:
                 longestDifferenceMs(samples, count, file.from, in.data(), in.size(), over.from, over.length());
             const double samplesPerS = double(over.length()) * 1000 / OverMs;
             const double afterS = double(count - file.to) / samplesPerS;
-            const QString what = QString("file %1: the over from sample %2 of %3, %4 samples long (%5 came in), "
-                                         "a difference of %6 ms, %7 s after it")
+            const float before =
+                std::accumulate(samples, samples + file.from, 0.0f, [](float m, float v) { return std::max(m, std::abs(v)); });
+            const QString what = QString("file %1: the over from sample %2 of %3 (peak %8 before it), %4 samples "
+                                         "long (%5 came in), a difference of %6 ms, %7 s after it")
                                      .arg(i)
                                      .arg(file.from)
                                      .arg(count)
                                      .arg(file.length())
                                      .arg(over.length())
                                      .arg(holeMs)
-                                     .arg(afterS);
+                                     .arg(afterS)
+                                     .arg(before);
             // Quiet first, and the tone within 100 ms.
             QVERIFY2(file.from > 0 && file.from <= 4410, qPrintable(what));
             // The whole over, as long as what came in, and without a hole

@@ -12,29 +12,32 @@
 // answer: that window is a whole poll interval wide (140 ms at 38400 baud,
 // over a second at 4800), and an input block's arrival is a poor clock for
 // its samples, as the sound server hands them over in bursts. Measured
-// against the simulated radio at 38400 baud (51 overs, a loaded machine),
-// the over's first sample lay from 97 ms before to 147 ms after the audio
-// taken by the time the last quiet answer was decoded, and 4-236 ms before
-// the audio taken by the time the busy one was: no fixed offset from
-// either keeps within 100 ms, and the first can even cut the over. The
-// audio itself says it to a few milliseconds: a squelched receiver is
-// silent, and an over opens it. So the poll answers only bound the search:
-// it starts with the audio taken when the frame before the last quiet one
-// was decoded (the receiver was still quiet when the radio answered the
-// next query, as an answer comes back within a poll interval; measured
-// 76-369 ms before the over), and ends 1.5 s of audio after the busy
-// answer's decode (the over's sound came up to 236 ms before and 14 ms
-// after it; a slower way through the sound server than the simulator's,
-// or an input stream a busy machine lets fall behind, can bring it later).
-// The file's writer looks as the audio comes and waits for it until the
-// sound is found or the search's end has come, so a file started before
-// the over's sound arrived still finds it. The first part of it that is clearly louder than
-// its start is the over (found 50-55 ms after the file's first sample,
-// OnsetLeadMs plus the 5 ms step). When nothing is (the over began with a
-// silent carrier, or the search began in the previous over's end), the
-// file starts where the search did: some quiet too many, nothing missing.
+// against the simulated radio at 38400 baud on a loaded machine, the
+// over's first sample lay from 97 ms before to 147 ms after the audio taken
+// by the time the last quiet answer was decoded (18 overs), and from
+// 236 ms before to 14 ms after the audio taken by the time the busy one
+// was (54 overs): no fixed offset from either keeps within 100 ms, and the
+// first can even cut the over. The audio itself says it to a few
+// milliseconds: a squelched receiver is silent, and an over opens it.
 //
-// These run on the window thread; the audio thread never sees them.
+// So the poll answers only bound the search. It starts with the audio taken
+// when the frame before the last quiet one was decoded: the receiver was
+// still quiet when the radio answered the next query, as an answer comes
+// back within a poll interval (measured 76-369 ms before the over). It ends
+// 1.5 s of audio after the busy answer's decode: a slower way through the
+// sound server than the simulator's, or an input stream that a busy machine
+// lets fall behind, brings the over's sound later than measured here. The
+// file's writer looks as the audio comes, until the sound is found or the
+// search's end has come, so a file started before the over's sound arrived
+// still finds it. The first 5 ms clearly louder than the search's start are
+// the over; the file begins OnsetLeadMs before them (the tone's first
+// sample lay 50-55 ms into each file). When nothing is louder (the over
+// began with a silent carrier, or the search began in the previous over's
+// end), the file starts where the search did: some quiet too many, nothing
+// missing.
+//
+// None of this runs on the audio thread: the reports come from the window
+// thread, the search runs on the recording's writer thread.
 
 #include <cstddef>
 #include <cstdint>
