@@ -168,14 +168,14 @@ QString TForm1::recordingFileName(const QDateTime& now) const
 bool TForm1::StartRecording()
 {
     WavPath.clear();
-    const auto from = audio::recorder().overBeginning();
+    const auto beginning = audio::recorder().overBeginning();
     const QDateTime now = QDateTime::currentDateTime();
     const QString folder = recording::dayFolder(now.date());
     if (QDir().mkpath(folder)) {
         const QString name = recordingFileName(now);
         for (int n = 1; n <= MaxNameTries; ++n) {
             const QString path = folder + recording::numberedFileName(name, n);
-            const auto result = audio::recorder().start(path, from);
+            const auto result = audio::recorder().start(path, beginning);
             if (result == audio::WavRecorder::StartResult::Started) {
                 WavPath = path;
                 WavFileOpen = 1;
