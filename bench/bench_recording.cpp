@@ -1,7 +1,9 @@
 // Recording: ten minutes of monitor blocks fed to the WAV recorder at four
 // times real time, as the audio thread would. Counts the blocks the ring
 // could not take and the longest time one hand-over took on the feeding
-// side.
+// side. Then what keeping the last seconds costs while REC waits for an
+// over: a monitor block kept on the audio thread, and the window thread's
+// search for an over's beginning in the kept audio when a file starts.
 
 #include "bench/bench.h"
 
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/over_start.h"
 #include "audio/wav_recorder.h"
 
 BENCH_SUITE(recording)
@@ -47,4 +50,17 @@ BENCH_SUITE(recording)
     bench::report(QStringLiteral("recording_lost_blocks"), double(recorder.lostBlocks()));
     bench::report(QStringLiteral("recording_longest_feed_us"), longestUs);
     bench::report(QStringLiteral("recording_stop_ms"), stopMs);
+
+    audio::WavRecorder waiting;
+    waiting.setArmed(true);
+    const std::vector<float> monitorBlock(1024, 0.0f);
+    bench::report(QStringLiteral("recording_kept_block_us"),
+                  bench::medianUs(20000, [&] { waiting.feed(monitorBlock.data(), 1024); }));
+    // The longest search (the writer's, as a file starts, again each 20 ms
+    // while the over's sound has not come): all the kept audio and the
+    // search's time past the busy report, the over at its end.
+    std::vector<float> kept(std::size_t(audio::WavRecorder::KeptSamples) + 44100 * recording::OnsetLateMs / 1000, 0.0f);
+    std::copy(block.begin(), block.end(), kept.end() - BlockFrames);
+    bench::report(QStringLiteral("recording_over_search_us"),
+                  bench::medianUs(50, [&] { recording::overStart(kept.data(), kept.size(), 44100); }));
 }

@@ -9,7 +9,10 @@
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 #include "app/main_window.h"
 #include "audio/player_channel.h"
@@ -59,6 +62,56 @@ QByteArray readAll(const QString& path)
 }
 
 bool recOn() { return Form1->SpeedButton58->isOn(); }
+
+// The radio's tone sounds in the millisecond from `at` on: it reaches a
+// tenth of full scale (the tone peaks at 0.5, the quiet receiver is silent).
+constexpr std::size_t Ms = 44;
+bool toneAt(const float* samples, std::size_t count, std::size_t at)
+{
+    for (std::size_t i = at; i < std::min(at + Ms, count); ++i)
+        if (std::abs(samples[i]) > 0.1f)
+            return true;
+    return false;
+}
+
+// The overs in the samples: from the tone's first sample to the end of its
+// last millisecond, quiet stretches shorter than `gap` inside (the
+// simulated radio's own audio breaks up on a busy machine).
+struct Over
+{
+    std::size_t from;
+    std::size_t to;
+    std::size_t length() const { return to - from; }
+};
+std::vector<Over> overs(const float* samples, std::size_t count, std::size_t gap)
+{
+    std::vector<Over> found;
+    for (std::size_t at = 0; at + Ms <= count; at += Ms) {
+        if (!toneAt(samples, count, at))
+            continue;
+        if (found.empty() || at > found.back().to + gap) {
+            std::size_t first = at;
+            while (std::abs(samples[first]) <= 0.1f)
+                ++first;
+            found.push_back({first, at + Ms});
+        }
+        found.back().to = at + Ms;
+    }
+    return found;
+}
+
+// The longest stretch, in milliseconds, over which the tone sounds in one
+// of two recordings and not in the other, each read from its own start.
+std::size_t longestDifferenceMs(const float* a, std::size_t aCount, std::size_t aFrom, const float* b,
+                                std::size_t bCount, std::size_t bFrom, std::size_t length)
+{
+    std::size_t longest = 0, current = 0;
+    for (std::size_t at = 0; at < length; at += Ms) {
+        current = toneAt(a, aCount, aFrom + at) != toneAt(b, bCount, bFrom + at) ? current + 1 : 0;
+        longest = std::max(longest, current);
+    }
+    return longest;
+}
 
 } // namespace
 
@@ -182,16 +235,84 @@ private slots:
         QCOMPARE(audio::recorder().lostBlocks(), 0u);
     }
 
+    // A file holds its over from the start, although the busy report and
+    // the recorder's timers start it later: the over's first 100 ms, the
+    // whole over without a hole, and the 1.8 s after it. What came in
+    // ("rx"'s monitor, recorded beside) is the measure: the null sink's
+    // clock runs slow, so the samples of a 2 s over are fewer than 2 s.
+    void eachFileHoldsTheWholeOver()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        SimFixture fx;
+        QVERIFY(startWithAudio(fx));
+        SoundServerFixture::Recording input("rx.monitor");
+        QTRY_VERIFY_WITH_TIMEOUT(input.samples().size() > 4410, 5000);
+        Form1->SpeedButton58Click();
+        QVERIFY(recOn());
+        // Overs of 2.0 s, far enough apart (3.5 s) that the 1.8 s hang
+        // ends each file before the next over.
+        constexpr int OverMs = 2000;
+        const qint64 now = fx.radio.msSinceStart();
+        fx.radio.withState([now](radiosim::RadioState& s) { s.busySchedule = {OverMs, 3500, 120, now + 1500}; });
+        constexpr int Overs = 3;
+        QTRY_VERIFY_WITH_TIMEOUT(recordings(folder.path()).size() > Overs
+                                     || (recordings(folder.path()).size() == Overs && !Form1->WavFileOpen),
+                                 40000);
+        Form1->SpeedButton58Click();
+        QVERIFY(!recOn());
+
+        const std::vector<float>& in = input.samples();
+        const std::vector<Over> came = overs(in.data(), in.size(), SoundServerFixture::Rate);
+        QVERIFY2(came.size() >= std::size_t(Overs), qPrintable(QString::number(came.size())));
+        const QStringList files = recordings(folder.path());
+        for (int i = 0; i < Overs; ++i) {
+            const Over over = came[std::size_t(i)];
+            const QByteArray bytes = readAll(files[i]);
+            QCOMPARE(wavProblem(bytes), QString());
+            const auto* samples = reinterpret_cast<const float*>(bytes.constData() + 44);
+            const std::size_t count = std::size_t(bytes.size() - 44) / 4;
+            const std::vector<Over> held = overs(samples, count, SoundServerFixture::Rate);
+            QVERIFY2(held.size() == 1, qPrintable(QString("file %1 holds %2 overs").arg(i).arg(held.size())));
+            const Over file = held[0];
+            const std::size_t holeMs =
+                longestDifferenceMs(samples, count, file.from, in.data(), in.size(), over.from, over.length());
+            const double samplesPerS = double(over.length()) * 1000 / OverMs;
+            const double afterS = double(count - file.to) / samplesPerS;
+            const float before =
+                std::accumulate(samples, samples + file.from, 0.0f, [](float m, float v) { return std::max(m, std::abs(v)); });
+            const QString what = QString("file %1: the over from sample %2 of %3 (peak %8 before it), %4 samples "
+                                         "long (%5 came in), a difference of %6 ms, %7 s after it")
+                                     .arg(i)
+                                     .arg(file.from)
+                                     .arg(count)
+                                     .arg(file.length())
+                                     .arg(over.length())
+                                     .arg(holeMs)
+                                     .arg(afterS)
+                                     .arg(before);
+            // Quiet first, and the tone within 100 ms.
+            QVERIFY2(file.from > 0 && file.from <= 4410, qPrintable(what));
+            // The whole over, as long as what came in, and without a hole
+            // that was not in it.
+            QVERIFY2(std::abs(double(file.length()) - double(over.length())) <= 2 * Ms, qPrintable(what));
+            QVERIFY2(holeMs < 10, qPrintable(what));
+            // The hang: 1.8 s from a poll tick that saw the receiver quiet,
+            // less the way through the sound server.
+            QVERIFY2(afterS >= 1.4 && afterS <= 3.5, qPrintable(what));
+        }
+        QCOMPARE(audio::recorder().lostBlocks(), 0u);
+    }
+
     void shortRecordingsGoAndCyclesStayConsistent()
     {
         REQUIRE_SOUND_SERVER(server);
         SimFixture fx;
         QVERIFY(startWithAudio(fx));
 
-        // REC off before 204,800 bytes: no file.
-        setBusy(fx, true);
+        // REC off before 204,800 bytes: no file. Started at once, with the
+        // receiver quiet, so the file keeps nothing from before its start.
         Form1->SpeedButton58Click();
-        QTRY_COMPARE_WITH_TIMEOUT(Form1->WavFileOpen, 1, 3000);
+        QVERIFY(Form1->StartRecording());
         const QString shortOne = Form1->WavPath;
         QTRY_VERIFY(QFileInfo(shortOne).size() > 44);
         Form1->SpeedButton58Click();
@@ -200,6 +321,7 @@ private slots:
 
         // REC on and off against the running monitor; some files reach the
         // size that keeps them.
+        setBusy(fx, true);
         for (int i = 0; i < 50; ++i) {
             Form1->SpeedButton58Click();
             QVERIFY(Form1->StartRecording());

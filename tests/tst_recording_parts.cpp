@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "audio/dtmf.h"
+#include "audio/over_start.h"
 #include "audio/player_channel.h"
 #include "audio/recording_name.h"
 #include "audio/wav_recorder.h"
@@ -215,6 +217,202 @@ private slots:
         r.feed(huge.data(), (unsigned long)huge.size());
         QCOMPARE(r.lostBlocks(), 1u);
         r.stop();
+    }
+
+    // Where an over begins in the kept audio: a little before its first
+    // sound; nothing when there is no clear one.
+    void overStart_data()
+    {
+        QTest::addColumn<double>("quietLevel"); // RMS of the receiver's quiet (white noise)
+        QTest::addColumn<int>("onsetMs");       // -1: no over in the audio
+        QTest::addColumn<double>("overLevel");  // peak of its 1 kHz tone
+        QTest::addColumn<int>("expectedMs");    // -1: a little before the onset, -2: none
+        QTest::newRow("silence, then a tone") << 0.0 << 300 << 0.5 << -1;
+        QTest::newRow("hiss, then a tone") << 0.003 << 700 << 0.1 << -1;
+        QTest::newRow("quiet speech above silence") << 0.0 << 250 << 0.003 << -1;
+        QTest::newRow("just after the quiet part") << 0.0 << 40 << 0.5 << 0;
+        QTest::newRow("already loud: the previous over's end") << 0.0 << 0 << 0.5 << -2;
+        QTest::newRow("inside the quiet part") << 0.0 << 10 << 0.5 << -2;
+        QTest::newRow("nothing but silence") << 0.0 << -1 << 0.0 << -2;
+        QTest::newRow("nothing but hiss") << 0.01 << -1 << 0.0 << -2;
+        QTest::newRow("below -60 dBFS") << 0.0 << 300 << 0.001 << -2;
+        QTest::newRow("hardly above the hiss") << 0.01 << 300 << 0.03 << -2;
+    }
+    void overStart()
+    {
+        QFETCH(double, quietLevel);
+        QFETCH(int, onsetMs);
+        QFETCH(double, overLevel);
+        QFETCH(int, expectedMs);
+        std::vector<float> audio(44100);
+        std::uint32_t noise = 12345;
+        for (std::size_t i = 0; i < audio.size(); ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const double white = (double(noise >> 8) / double(1u << 24) - 0.5) * std::sqrt(12.0);
+            audio[i] = float(quietLevel * white);
+            if (onsetMs >= 0 && i >= std::size_t(onsetMs) * 441 / 10)
+                audio[i] += float(overLevel * std::sin(2 * M_PI * 1000.0 * double(i) / 44100.0 + 0.3));
+        }
+        const auto at = recording::overStart(audio.data(), audio.size(), 44100);
+        if (expectedMs == -2) {
+            QVERIFY2(!at, qPrintable(QString::number(at.value_or(0))));
+        } else if (expectedMs >= 0) {
+            QCOMPARE(at, std::optional(std::size_t(expectedMs) * 441 / 10));
+        } else {
+            // Within a 5 ms step before the lead; the same in any part of
+            // the audio that holds it.
+            QVERIFY(at);
+            const std::size_t onset = std::size_t(onsetMs) * 441 / 10;
+            const std::size_t lead = recording::OnsetLeadMs * 441 / 10;
+            QVERIFY2(*at <= onset - lead && *at + 220 >= onset - lead, qPrintable(QString::number(*at)));
+            QCOMPARE(recording::overStart(audio.data(), onset + 441, 44100), at);
+            QVERIFY(!recording::overStart(audio.data(), onset - 441, 44100));
+        }
+        QVERIFY(!recording::overStart(nullptr, 0, 44100));
+        QVERIFY(!recording::overStart(audio.data(), 1000, 44100));
+    }
+
+    // Frames, each reporting busy or not, and whether the panel showed the
+    // receiver quiet before it: the over began after the frame before the
+    // last quiet one.
+    void busyReportsBoundTheOver()
+    {
+        recording::BusyReports r;
+        QVERIFY(!r.lastTurn());
+        r.report(true, true, 100); // busy from the first frame: no quiet known
+        QCOMPARE(r.lastTurn()->quietSince, 0u);
+        QCOMPARE(r.lastTurn()->busySeen, 100u);
+        r.report(true, false, 200);
+        QCOMPARE(r.lastTurn()->busySeen, 100u);
+        r.report(false, false, 300);
+        r.report(false, false, 400);
+        r.report(false, false, 500);
+        QCOMPARE(r.lastTurn()->busySeen, 100u);
+        r.report(true, true, 600);
+        QCOMPARE(r.lastTurn()->quietSince, 400u);
+        QCOMPARE(r.lastTurn()->busySeen, 600u);
+        // One quiet frame between: bounded by the busy frame before it.
+        r.report(false, false, 700);
+        r.report(true, true, 800);
+        QCOMPARE(r.lastTurn()->quietSince, 600u);
+        QCOMPARE(r.lastTurn()->busySeen, 800u);
+        // Busy again after the panel hid the indicator without a quiet
+        // answer (the radio switched off): a new over all the same.
+        r.report(true, true, 900);
+        QCOMPARE(r.lastTurn()->quietSince, 600u);
+        QCOMPARE(r.lastTurn()->busySeen, 900u);
+    }
+
+    // The recorder keeps the last seconds of input while armed, and a file
+    // begins a little before the over's first sound: whether that came
+    // before the file was started or only after it. When none comes within
+    // the search, the file begins where the search did.
+    void recorderBeginsAtTheOver_data()
+    {
+        QTest::addColumn<int>("toneBeforeReport"); // blocks of 10 ms
+        QTest::addColumn<int>("blocksBeforeStart");
+        QTest::addColumn<int>("silenceAfterStart");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("reported 0.1 s into the over, started 0.7 s later") << 10 << 70 << 0 << true;
+        QTest::newRow("started before its sound reached the input") << 0 << 0 << 20 << true;
+        QTest::newRow("no sound within the search") << 0 << 0 << 200 << false;
+    }
+    void recorderBeginsAtTheOver()
+    {
+        QFETCH(int, toneBeforeReport);
+        QFETCH(int, blocksBeforeStart);
+        QFETCH(int, silenceAfterStart);
+        QFETCH(bool, found);
+        QTemporaryDir dir;
+        const auto tone = sine(1000, 441);
+        const std::vector<float> silence(441, 0.0f);
+        audio::WavRecorder r;
+        const auto feed = [&](const std::vector<float>& block, int times) {
+            for (int i = 0; i < times; ++i)
+                r.feed(block.data(), 441);
+        };
+        feed(tone, 10); // not armed: not kept
+        QCOMPARE(r.taken(), 0u);
+        r.setArmed(true);
+        QCOMPARE(r.overBeginning().from, 0u); // no over reported
+        QCOMPARE(r.overBeginning().searchTo, 0u);
+        // Poll frames every 0.5 s: quiet, quiet, then busy.
+        for (int frame = 0; frame < 2; ++frame) {
+            feed(silence, 50);
+            r.noteBusyReport(false, false);
+        }
+        const std::uint64_t quietSince = 44100 / 2;
+        std::uint64_t onset = r.taken();
+        feed(tone, toneBeforeReport);
+        r.noteBusyReport(true, true);
+        feed(toneBeforeReport ? tone : silence, blocksBeforeStart);
+        const QString path = dir.filePath("over.wav");
+        QCOMPARE(r.start(path, r.overBeginning()), audio::WavRecorder::StartResult::Started);
+        if (!toneBeforeReport) {
+            feed(silence, silenceAfterStart);
+            onset = r.taken();
+        }
+        feed(tone, 130);
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const auto* samples = reinterpret_cast<const float*>(bytes.constData() + 44);
+        const std::size_t count = std::size_t(bytes.size() - 44) / 4;
+        // The file ends with the last block taken; it begins within the 5 ms
+        // step the search takes (or where the search began), quiet up to the
+        // over, which is there from its first block.
+        const std::uint64_t begins = r.taken() - count;
+        QVERIFY(onset >= begins);
+        const std::size_t toneAt = std::size_t(onset - begins);
+        const std::size_t lead = 44100 * recording::OnsetLeadMs / 1000;
+        if (found)
+            QVERIFY2(toneAt >= lead && toneAt <= lead + 220, qPrintable(QString::number(toneAt)));
+        else
+            QCOMPARE(begins, quietSince);
+        QVERIFY(std::all_of(samples, samples + toneAt, [](float v) { return v == 0.0f; }));
+        QCOMPARE(std::memcmp(samples + toneAt, tone.data(), 441 * 4), 0);
+        QCOMPARE(r.lostBlocks(), 0u);
+    }
+
+    // A file never begins before the arming nor further back than what is
+    // kept, and a busy stretch whose file is finished is not begun again.
+    void recorderKeepsOnlyWhatItMay()
+    {
+        QTemporaryDir dir;
+        audio::WavRecorder r;
+        const auto tone = sine(1000, 441);
+        r.setArmed(true);
+        r.noteBusyReport(true, true);
+        for (int i = 0; i < 10; ++i)
+            r.feed(tone.data(), 441);
+        const QString first = dir.filePath("first.wav");
+        QCOMPARE(r.start(first, r.overBeginning()), audio::WavRecorder::StartResult::Started);
+        r.stop();
+        QCOMPARE(r.overBeginning().from, r.taken());
+        QCOMPARE(r.overBeginning().searchTo, r.taken());
+
+        r.setArmed(false);
+        for (int i = 0; i < 10; ++i)
+            r.feed(tone.data(), 441);
+        r.setArmed(true);
+        const std::uint64_t armedAt = r.taken();
+        for (int i = 0; i < 10; ++i)
+            r.feed(tone.data(), 441);
+        QCOMPARE(r.overBeginning({0, armedAt}).from, armedAt);
+        const QString armedPath = dir.filePath("armed.wav");
+        QCOMPARE(r.start(armedPath, audio::WavRecorder::Beginning{0, 0}), audio::WavRecorder::StartResult::Started);
+        QTRY_COMPARE(QFileInfo(armedPath).size(), qint64(44 + 4410 * 4));
+        r.stop();
+
+        for (int i = 0; i < 600; ++i) // 6 s
+            r.feed(tone.data(), 441);
+        const QString longPath = dir.filePath("long.wav");
+        QCOMPARE(r.start(longPath, audio::WavRecorder::Beginning{0, 0}), audio::WavRecorder::StartResult::Started);
+        QCOMPARE(r.stop(), audio::WavRecorder::StopResult::Kept);
+        QCOMPARE(QFileInfo(longPath).size(), qint64(44 + audio::WavRecorder::KeptSamples * 4));
+        QCOMPARE(r.lostBlocks(), 0u);
     }
 
     void playerCommands_data()

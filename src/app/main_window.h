@@ -785,6 +785,9 @@ public:
     void Timer_Start_RECTimer(); // 250 ms after a busy tick: the file starts
     void Timer_End_RECTimer();   // 1800 ms after a quiet tick: the file ends
     void Timer_blink_RECTimer(); // the red dot
+    // Each poll frame's busy answer ("10" busy, "00" quiet), before Label34
+    // shows it: where the next file's over begins in the kept audio.
+    void NoteBusyReport(bool busy);
     // A new file named after the panel; false when none could be created
     // (reported once per REC session).
     bool StartRecording();

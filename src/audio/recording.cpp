@@ -1,8 +1,11 @@
 // REC: the voice-operated recorder. While REC is on, each period in which
 // the radio reports its receiver busy (the "Rx" indicator Label34) goes
 // into a WAV file of its own; 1.8 s after the receiver fell quiet the file
-// is finished. All of this runs on the window thread; the samples reach the
-// file through the recorder (wav_recorder.h) without touching it.
+// is finished. A file starts some time after the busy report, but holds
+// the over from its beginning: the recorder keeps the last seconds of
+// input, and the poll's busy reports tell where in them to look
+// (over_start.h). All of this runs on the window thread; the samples reach
+// the file through the recorder (wav_recorder.h) without touching it.
 
 #include <QDateTime>
 #include <QDir>
@@ -118,6 +121,11 @@ void TForm1::Timer_End_RECTimer()
         StopRecording();
 }
 
+void TForm1::NoteBusyReport(bool busy)
+{
+    audio::recorder().noteBusyReport(busy, Label34->isHidden());
+}
+
 void TForm1::Timer_blink_RECTimer()
 {
     if (SpeedButton58->isOn())
@@ -160,13 +168,14 @@ QString TForm1::recordingFileName(const QDateTime& now) const
 bool TForm1::StartRecording()
 {
     WavPath.clear();
+    const auto beginning = audio::recorder().overBeginning();
     const QDateTime now = QDateTime::currentDateTime();
     const QString folder = recording::dayFolder(now.date());
     if (QDir().mkpath(folder)) {
         const QString name = recordingFileName(now);
         for (int n = 1; n <= MaxNameTries; ++n) {
             const QString path = folder + recording::numberedFileName(name, n);
-            const auto result = audio::recorder().start(path);
+            const auto result = audio::recorder().start(path, beginning);
             if (result == audio::WavRecorder::StartResult::Started) {
                 WavPath = path;
                 WavFileOpen = 1;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@ namespace {
 constexpr std::size_t RingMask = WavRecorder::RingSamples - 1;
 static_assert((WavRecorder::RingSamples & RingMask) == 0, "the ring's size is a power of two");
 constexpr auto WriterPeriod = std::chrono::milliseconds(20);
+constexpr std::uint64_t NoEnd = std::numeric_limits<std::uint64_t>::max();
 
 void putU16(unsigned char* p, std::uint16_t v)
 {
@@ -45,6 +48,31 @@ WavRecorder::~WavRecorder()
 {
     m_armed.store(false);
     stop();
+    while (m_feeding.load() != 0)
+        std::this_thread::yield();
+}
+
+void WavRecorder::setArmed(bool armed)
+{
+    // A block being copied as the arming happens lands after this count:
+    // everything from it on is this arming's.
+    if (!m_armed.exchange(armed) && armed)
+        m_keptFrom = m_head.load();
+}
+
+std::uint64_t WavRecorder::oldestKept(std::uint64_t head) const
+{
+    return std::max(m_keptFrom, head > KeptSamples ? head - KeptSamples : 0);
+}
+
+WavRecorder::Beginning WavRecorder::overBeginning(const recording::BusyReports::Turn& turn) const
+{
+    const std::uint64_t head = taken();
+    if (turn.busySeen < m_lastFileEnd)
+        return {head, head};
+    const std::uint64_t from = std::clamp(turn.quietSince, oldestKept(head), head);
+    const std::uint64_t lateSamples = std::uint64_t(SampleRate) * recording::OnsetLateMs / 1000;
+    return {from, std::max(turn.busySeen + lateSamples, from)};
 }
 
 void WavRecorder::fillHeader(unsigned char* h, std::uint32_t riffSize, std::uint32_t dataSize)
@@ -63,7 +91,14 @@ void WavRecorder::fillHeader(unsigned char* h, std::uint32_t riffSize, std::uint
     putU32(h + 40, dataSize);
 }
 
-WavRecorder::StartResult WavRecorder::start(const QString& path)
+WavRecorder::Beginning WavRecorder::overBeginning() const
+{
+    const auto turn = m_reports.lastTurn();
+    const std::uint64_t head = taken();
+    return turn ? overBeginning(*turn) : Beginning{head, head};
+}
+
+WavRecorder::StartResult WavRecorder::start(const QString& path, std::optional<Beginning> beginning)
 {
     if (m_open.load())
         stop();
@@ -83,9 +118,16 @@ WavRecorder::StartResult WavRecorder::start(const QString& path)
     }
     m_dataBytes = 0;
     m_ended.store(false);
-    // Nobody feeds while the gate is shut, so the ring can start afresh.
-    m_head.store(0);
-    m_tail.store(0);
+    // The kept audio lies well inside the ring, so a block the audio thread
+    // copies while it does not yet leave room for the writer cannot reach
+    // it.
+    const std::uint64_t head = m_head.load();
+    const Beginning b = beginning.value_or(Beginning{head, head});
+    const std::uint64_t from = std::clamp(b.from, oldestKept(head), head);
+    m_tail.store(from);
+    m_searchTo = std::max(b.searchTo, from);
+    m_fileEnd.store(NoEnd);
+    m_writing.store(true);
     m_stopWriter = false;
     m_writer = std::thread([this] { writerLoop(); });
     m_open.store(true);
@@ -94,17 +136,20 @@ WavRecorder::StartResult WavRecorder::start(const QString& path)
 
 void WavRecorder::feed(const float* samples, unsigned long frames) noexcept
 {
-    // The gate: stop() shuts m_open and then waits until no call is inside.
-    // Both sides use sequentially consistent operations, so either this call
-    // sees the gate shut or stop() sees it inside.
     m_feeding.fetch_add(1);
-    if (m_armed.load() && m_open.load() && frames > 0) {
-        const std::size_t head = m_head.load(std::memory_order_relaxed);
-        const std::size_t tail = m_tail.load(std::memory_order_acquire);
+    if (m_armed.load() && frames > 0) {
+        const std::uint64_t head = m_head.load(std::memory_order_relaxed);
+        // While nothing is written, the oldest kept audio is simply
+        // overwritten. start() sets the tail before it raises m_writing,
+        // both sequentially consistent: a call that sees it raised sees
+        // the tail.
+        const bool writing = m_writing.load();
+        const std::uint64_t tail = writing ? m_tail.load(std::memory_order_acquire) : head;
         if (frames > RingSamples - (head - tail)) {
-            m_lost.fetch_add(1, std::memory_order_relaxed);
+            if (m_open.load())
+                m_lost.fetch_add(1, std::memory_order_relaxed);
         } else {
-            std::size_t at = head & RingMask;
+            const std::size_t at = std::size_t(head & RingMask);
             const std::size_t first = std::min<std::size_t>(frames, RingSamples - at);
             if (samples) {
                 std::memcpy(&m_ring[at], samples, first * sizeof(float));
@@ -133,13 +178,38 @@ bool WavRecorder::writeAll(const char* data, std::size_t bytes)
     return true;
 }
 
+bool WavRecorder::findBeginning(std::uint64_t to)
+{
+    // The audio thread writes the ring only past the head, and while this
+    // runs it leaves the tail's samples alone.
+    const std::uint64_t from = m_tail.load(std::memory_order_relaxed);
+    std::vector<float> audio(std::size_t(to - from));
+    for (std::uint64_t i = from; i < to;) {
+        const std::size_t at = std::size_t(i & RingMask);
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(to - i, RingSamples - at));
+        std::memcpy(audio.data() + (i - from), &m_ring[at], n * sizeof(float));
+        i += n;
+    }
+    const auto found = recording::overStart(audio.data(), audio.size(), SampleRate);
+    if (found)
+        m_tail.store(from + *found, std::memory_order_release);
+    return found.has_value();
+}
+
 void WavRecorder::drain()
 {
-    const std::size_t head = m_head.load(std::memory_order_acquire);
-    std::size_t tail = m_tail.load(std::memory_order_relaxed);
-    while (tail != head) {
-        const std::size_t at = tail & RingMask;
-        std::size_t count = std::min(head - tail, RingSamples - at);
+    const std::uint64_t fileEnd = m_fileEnd.load();
+    const std::uint64_t head = std::min(m_head.load(std::memory_order_acquire), fileEnd);
+    if (m_searchTo > m_tail.load(std::memory_order_relaxed)) {
+        const bool searchEnds = head >= m_searchTo || fileEnd != NoEnd;
+        if (!findBeginning(std::min(m_searchTo, head)) && !searchEnds)
+            return; // the over's first sound may still be on its way
+        m_searchTo = 0;
+    }
+    std::uint64_t tail = m_tail.load(std::memory_order_relaxed);
+    while (tail < head) {
+        const std::size_t at = std::size_t(tail & RingMask);
+        std::size_t count = std::size_t(std::min<std::uint64_t>(head - tail, RingSamples - at));
         if (!m_ended.load()) {
             const std::int64_t room = (m_maxFileBytes - HeaderBytes - m_dataBytes) / 4;
             if (std::int64_t(count) >= room) {
@@ -184,9 +254,11 @@ WavRecorder::StopResult WavRecorder::stop()
 {
     if (!m_open.load())
         return StopResult::NotOpen;
+    // The file ends with the last block taken; one being copied now is not
+    // in it.
+    m_lastFileEnd = m_head.load();
+    m_fileEnd.store(m_lastFileEnd);
     m_open.store(false);
-    while (m_feeding.load() != 0)
-        std::this_thread::yield();
     {
         std::lock_guard lock(m_wakeMutex);
         m_stopWriter = true;
@@ -194,6 +266,7 @@ WavRecorder::StopResult WavRecorder::stop()
     m_wake.notify_one();
     if (m_writer.joinable())
         m_writer.join();
+    m_writing.store(false);
 
     const int fd = std::exchange(m_fd, -1);
     const QByteArray native = QFile::encodeName(m_path);

@@ -72,6 +72,8 @@ void TForm1::DecodeSMeter()
 void TForm1::DecodeBusy()
 {
     const QByteArray by = answerSlot(decode::SlotBY);
+    if (by == "00" || by == "10")
+        NoteBusyReport(by == "10");
     if (by == "00") {
         if (!Label34->isHidden())
             Label34->hide();
