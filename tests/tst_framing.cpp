@@ -348,6 +348,16 @@ private slots:
         ledger.forgetAllButOwed();
         QCOMPARE(ledger.pendingBefore(5), 1);
         QVERIFY(ledger.owesAnswer());
+        // A query that waits for its answer takes the frame before an
+        // earlier command that the same frame could answer (its answer read
+        // by someone else, or a set command that answers nothing).
+        ledger.noteWritten("PL077;");
+        ledger.noteWritten("PL;");
+        ledger.expectAnswer(6);
+        ledger.take("PL077;");
+        QVERIFY(ledger.owesAnswer());
+        ledger.take("PL077;");
+        QVERIFY(!ledger.owesAnswer());
     }
 
     void delayPumpsAtItsInterval_data()

@@ -573,7 +573,11 @@ private slots:
     {
         QFETCH(FaultRule, rule);
         QFETCH(int, stoppedAt);
-        fx->radio.withState(emptyRadio);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            for (int c = 1; c <= 3; ++c)
+                s.setChannelSkipped(c, false);
+        });
         setModel(skippedChannels(3));
         Form1->SpeedButton53a->setEnabled(true);
         quietPoll();
@@ -742,7 +746,10 @@ private slots:
         QFETCH(FaultRule, rule);
         QFETCH(bool, flagWritten);
         QFETCH(QString, message);
-        fx->radio.withState(emptyRadio);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            s.setChannelSkipped(25, false);
+        });
         setModel(markedModel());
         quietPoll();
         fx->radio.addFaultRule(rule);

@@ -114,10 +114,18 @@ void LineLedger::frameRead(QByteArrayView frame)
     }
     // The radio answers in order: the oldest command this frame can answer
     // is the one it answers, and every command before that is done with.
-    for (auto it = m_written.begin(); it != m_written.end(); ++it) {
-        if (framing::frameAnswers(it->command, frame)) {
-            m_written.erase(m_written.begin(), it + 1);
-            return;
+    // A query known to wait for its answer comes first: the same letters
+    // written earlier may have had their answer taken by a reader that
+    // keeps no ledger, or be a set command that answers nothing.
+    const auto answered = [&](bool owedOnly) {
+        for (auto it = m_written.begin(); it != m_written.end(); ++it) {
+            if ((!owedOnly || it->owed) && framing::frameAnswers(it->command, frame)) {
+                m_written.erase(m_written.begin(), it + 1);
+                return true;
+            }
         }
-    }
+        return false;
+    };
+    if (!answered(true))
+        answered(false);
 }
