@@ -130,11 +130,14 @@ QByteArray AskRadio(RadioPort* port, const QByteArray& query, int leastMs, int p
     // When the last "?;" that may be another command's came.
     qint64 strayAt = -1;
     int passed = 0;
+    bool stopped = false;
     const int readOnEnd = leastMs + AnswerReadOnMs;
     const bool uncut =
         waitWithMessages(readOnEnd + LineLedger::RefusalFollowMs, pumpIntervalMs, [&](qint64 elapsed) {
-            if (!p || !p->isOpen() || (goesOn && !goesOn()))
+            if (!p || !p->isOpen() || (goesOn && !goesOn())) {
+                stopped = true;
                 return true;
+            }
             if (elapsed < leastMs)
                 return false;
             received += p->readAllBuffered();
@@ -173,7 +176,7 @@ QByteArray AskRadio(RadioPort* port, const QByteArray& query, int leastMs, int p
     // owed all the same, in case the "?;" was an earlier command's after all.
     if (ledger)
         ledger->expectAnswer(seq);
-    if (found.passedRefusals > 0 && uncut)
+    if (found.passedRefusals > 0 && uncut && !stopped)
         return QByteArrayLiteral("?;");
     return {};
 }
