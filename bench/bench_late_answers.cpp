@@ -119,8 +119,8 @@ BENCH_SUITE(late_answers)
             QByteArray received;
             const qint64 refusal =
                 readUntil(line.port, received, [](const QByteArray& r) { return r.contains("?;"); }, 2000);
-            const qint64 answer =
-                readUntil(line.port, received, [](const QByteArray& r) { return r.endsWith(';') && r.size() > 2; }, 2000);
+            const auto whole = [](const QByteArray& r) { return r.endsWith(';') && r.size() > 2; };
+            const qint64 answer = readUntil(line.port, received, whole, 2000);
             if (refusal >= 0 && answer >= 0)
                 follow.push_back(double(answer));
             QThread::msleep(100);

@@ -717,10 +717,10 @@ private slots:
             lines[4] = memrec::EmptyRecord;
         QCOMPARE(model(), lines);
         QCOMPARE(itemOf(5)->text(), deleted ? QString() : name);
+        const QStringList& shown = fx->recorder.shown;
         if (message == QLatin1String("?"))
-            QVERIFY2(fx->recorder.shown.isEmpty()
-                         || (fx->recorder.shown.size() == 1 && fx->recorder.shown[0].startsWith("Channel 5 was deleted.")),
-                     qPrintable(fx->recorder.shown.join('|')));
+            QVERIFY2(shown.isEmpty() || (shown.size() == 1 && shown[0].startsWith("Channel 5 was deleted.")),
+                     qPrintable(shown.join('|')));
         else
             QCOMPARE(fx->recorder.shown, QStringList{message});
     }

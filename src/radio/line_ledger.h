@@ -27,15 +27,17 @@ class LineLedger : public QObject
 {
     Q_OBJECT
 public:
-    // How long after its command an answer may still come. The simulated
-    // radio's late answers (600 to 900 ms) arrive within a few tens of
-    // milliseconds of their due time, also on a loaded machine (bench:
-    // late_answers); what comes later than this is taken for lost.
+    // How long after its command an answer may still come; what comes
+    // later is taken for lost. Answers 600 to 900 ms late arrive within
+    // about 130 ms of their due time, on a loaded machine and on a 4800
+    // baud line too (bench: late_answers): the bound leaves half a second
+    // beyond the latest of them.
     static constexpr int LateAnswerBoundMs = 1500;
     // After a "?;" that may refuse an earlier command, how long the query's
-    // own answer is waited for: the radio sends it right behind the "?;"
-    // (bench: late_answers, refusal_follow), so when nothing follows, the
-    // "?;" was the query's.
+    // own answer is still waited for past the read-on: the radio sends it
+    // right behind the "?;" (at most 36 ms behind on a 4800 baud line,
+    // bench: late_answers), so when nothing follows, the "?;" was the
+    // query's.
     static constexpr int RefusalFollowMs = 150;
     // A frame begun before a wait is waited for until it is whole, or until
     // the line has been quiet this long.
