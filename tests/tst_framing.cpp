@@ -1,7 +1,9 @@
 // Cutting the radio's answers out of the received bytes, and the wait that
 // keeps the window alive.
 
+#include "memory/channel_answers.h"
 #include "radio/delay.h"
+#include "radio/line_ledger.h"
 #include "radio/framing.h"
 #include "radio/query_order.h"
 #include "radio/radio_memory.h"
@@ -236,6 +238,12 @@ private slots:
                                                             << QByteArray("A;");
         QTest::newRow("no acknowledgement") << write << QByteArray("AG0040;") << int(S::Arriving) << QByteArray();
         QTest::newRow("write refused") << write << QByteArray("?;") << int(S::Refused) << QByteArray("?;");
+        // A memory reply is cut by length and answers only a memory read,
+        // whatever letters its cut leaves at the front.
+        QTest::newRow("query against a memory reply") << QByteArray("S;") << other << int(S::Arriving)
+                                                      << QByteArray();
+        QTest::newRow("query after a memory reply") << QByteArray("S;") << other + "FA014074000;" << int(S::Arriving)
+                                                    << QByteArray();
     }
     void answersMatchTheirQuery()
     {
@@ -246,6 +254,110 @@ private slots:
         const QueryAnswer found = findAnswer(query, received);
         QCOMPARE(int(found.state), state);
         QCOMPARE(found.answer, answer);
+    }
+
+    // A "?;" ahead of the answer may refuse a command written before the
+    // query (as many as may still be refused): it is passed over, and only
+    // one beyond them is the query's refusal.
+    void refusalsOfEarlierCommands_data()
+    {
+        using S = QueryAnswer::State;
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("stray");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("passed");
+        QTest::newRow("answer behind an earlier refusal") << QByteArray("?;FA014074000;") << 1 << int(S::Answered)
+                                                         << 1;
+        QTest::newRow("refusal, answer still to come") << QByteArray("?;") << 1 << int(S::Arriving) << 1;
+        QTest::newRow("nothing may be stray") << QByteArray("?;FA014074000;") << 0 << int(S::Refused) << 0;
+        QTest::newRow("one more than may be stray") << QByteArray("?;?;") << 1 << int(S::Refused) << 1;
+        QTest::newRow("behind two") << QByteArray("?;AG0040;?;FA021074000;") << 3 << int(S::Answered) << 2;
+    }
+    void refusalsOfEarlierCommands()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(int, stray);
+        QFETCH(int, state);
+        QFETCH(int, passed);
+        const QueryAnswer found = findAnswer("FA;", received, stray);
+        QCOMPARE(int(found.state), state);
+        QCOMPARE(found.passedRefusals, passed);
+        if (found.state == QueryAnswer::State::Answered)
+            QVERIFY(found.answer.startsWith("FA0"));
+    }
+
+    // A channel answer is whole only with its ";" in its place: 41 bytes
+    // without it are a noise byte shifting the fields, not a channel.
+    void channelAnswers_data()
+    {
+        using A = chanxfer::Answer;
+        const QByteArray whole = "MT005" + QByteArray(35, '0') + ';';
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("judged");
+        QTest::newRow("whole") << whole << int(A::Whole);
+        QTest::newRow("empty channel") << QByteArray("?;") << int(A::Whole);
+        QTest::newRow("arriving") << whole.left(30) << int(A::Arriving);
+        QTest::newRow("40 bytes, no ;") << whole.left(40) << int(A::Arriving);
+        QTest::newRow("41 bytes, no ;") << whole.left(40) + 'X' << int(A::Wrong);
+        QTest::newRow("; early") << whole.left(39) + ";;" << int(A::Wrong);
+        QTest::newRow("too long") << whole + 'X' << int(A::Wrong);
+        QTest::newRow("another channel") << "MT006" + whole.mid(5) << int(A::Wrong);
+    }
+    void channelAnswers()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(int, judged);
+        QCOMPARE(int(chanxfer::judgeChannelAnswer(received, 5)), judged);
+    }
+
+    // The ledger of a line: what was written and not yet answered, how a
+    // frame read settles the commands before it, and a "?;" one of them.
+    void lineLedger()
+    {
+        LineLedger ledger;
+        ledger.noteWritten("AG0100;");
+        ledger.noteWritten(QByteArray("FA;") + radiomem::memoryReadRequest(0x013E));
+        QCOMPARE(ledger.nextSeq(), quint64(3));
+        QCOMPARE(ledger.pendingBefore(3), 3);
+        QCOMPARE(ledger.pendingBefore(1), 1);
+        // The memory read gave up: its reply is owed.
+        ledger.expectAnswer(2);
+        QVERIFY(ledger.owesAnswer());
+        // The set's refusal, then the frequency in two pieces.
+        ledger.take("?;FA0140");
+        QVERIFY(ledger.midFrame());
+        QCOMPARE(ledger.pendingBefore(3), 2);
+        ledger.take("74000;");
+        QVERIFY(!ledger.midFrame());
+        QCOMPARE(ledger.pendingBefore(3), 1);
+        QVERIFY(ledger.owesAnswer());
+        // Another address's reply is no answer to it; its own is.
+        QByteArray other("SPR\x01\x40" "AB", 7);
+        other += char(radiomem::MemoryChecksum(other)) + QByteArray(";");
+        ledger.take(other);
+        QVERIFY(ledger.owesAnswer());
+        QByteArray own("SPR\x01\x3E" "DL", 7);
+        own += char(radiomem::MemoryChecksum(own)) + QByteArray(";");
+        ledger.take(own);
+        QVERIFY(!ledger.owesAnswer());
+        QCOMPARE(ledger.pendingBefore(3), 0);
+        // A drained line forgets what was answered, not what is owed.
+        ledger.noteWritten("MG;");
+        ledger.noteWritten("PL;");
+        ledger.expectAnswer(4);
+        ledger.forgetAllButOwed();
+        QCOMPARE(ledger.pendingBefore(5), 1);
+        QVERIFY(ledger.owesAnswer());
+        // A query that waits for its answer takes the frame before an
+        // earlier command that the same frame could answer (its answer read
+        // by someone else, or a set command that answers nothing).
+        ledger.noteWritten("PL077;");
+        ledger.noteWritten("PL;");
+        ledger.expectAnswer(6);
+        ledger.take("PL077;");
+        QVERIFY(ledger.owesAnswer());
+        ledger.take("PL077;");
+        QVERIFY(!ledger.owesAnswer());
     }
 
     void delayPumpsAtItsInterval_data()

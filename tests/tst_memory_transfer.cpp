@@ -564,13 +564,20 @@ private slots:
         skip.splitAt = 6;
         QTest::newRow("acknowledgement late") << FaultRule{"SPW", 1, FaultRule::Action::Delay, 300, 1} << 0;
         QTest::newRow("skip flag reply split") << skip << 0;
-        QTest::newRow("acknowledgement missing") << FaultRule{"SPW", 2, FaultRule::Action::Drop, 0, 1} << 2;
+        // Without its acknowledgement the flag is read back: found written,
+        // the pass goes on and says so; found unwritten, it stops there.
+        QTest::newRow("acknowledgement missing") << FaultRule{"SPW", 2, FaultRule::Action::Drop, 0, 1} << 0;
+        QTest::newRow("skip flag write lost") << FaultRule{"SPW", 2, FaultRule::Action::Ignore, 0, 1} << 2;
     }
     void saveAllWithLateAnswers()
     {
         QFETCH(FaultRule, rule);
         QFETCH(int, stoppedAt);
-        fx->radio.withState(emptyRadio);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            for (int c = 1; c <= 3; ++c)
+                s.setChannelSkipped(c, false);
+        });
         setModel(skippedChannels(3));
         Form1->SpeedButton53a->setEnabled(true);
         quietPoll();
@@ -578,21 +585,27 @@ private slots:
         Form1->SpeedButton53Click();
 
         const radiosim::RadioState s = fx->radio.state();
-        // The channel it stopped at went in; its skip flag was not confirmed.
+        // The channel it stopped at went in; its skip flag did not.
         for (int c = 1; c <= 3; ++c)
             QCOMPARE(s.channelInUse(c), stoppedAt == 0 || c <= stoppedAt);
         QVERIFY(everySpwAfterItsSpr(commands()));
         if (stoppedAt == 0) {
             for (int c = 1; c <= 3; ++c)
                 QVERIFY(s.channelSkipped(c));
-            QCOMPARE(fx->recorder.shown, QStringList());
+            if (rule.action == FaultRule::Action::Drop)
+                QCOMPARE(fx->recorder.shown,
+                         QStringList{"The radio's acknowledgement of channel 2's skip flag did not come in time; "
+                                     "reading the flag back shows it written."});
+            else
+                QCOMPARE(fx->recorder.shown, QStringList());
             QVERIFY(!Form1->SpeedButton53a->isEnabled());
         } else {
+            QVERIFY(!s.channelSkipped(stoppedAt));
             QCOMPARE(fx->recorder.shown,
-                     QStringList{QStringLiteral("Saving to the radio stopped at channel %1: Incomplete response.\n"
-                                                "Channel %1 may be incomplete on the radio and should be saved "
-                                                "again.")
-                                     .arg(stoppedAt)});
+                     QStringList{QStringLiteral("Saving to the radio stopped at channel %1: %2.\n"
+                                                "Channel %1's data were written; its skip flag was not.")
+                                     .arg(stoppedAt)
+                                     .arg(radiomem::NotWrittenReadBack)});
             QVERIFY(Form1->SpeedButton53a->isEnabled());
             Form1->SpeedButton53a->setEnabled(false);
         }
@@ -649,6 +662,105 @@ private slots:
             QCOMPARE(quint8(s.memoryImage.at(0x322F)), quint8(0x81));
             QCOMPARE(fx->recorder.shown, QStringList());
         }
+        QVERIFY(pollBack());
+    }
+
+    // Delete whose acknowledgement is late or missing: the channel's in-use
+    // bit is read back, the list follows what the radio holds, and the
+    // message says what was found.
+    void deleteWithoutATimelyAcknowledgement_data()
+    {
+        QTest::addColumn<QList<FaultRule>>("rules");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("message"); // "?": none, or the read-back one (a loaded machine)
+        const QString readBack = QStringLiteral("Channel 5 was deleted. The radio's acknowledgement did not come in "
+                                                "time; reading its memory back shows the channel not in use.");
+        QTest::newRow("acknowledgement 600 ms late")
+            << QList<FaultRule>{{"SPW", 1, FaultRule::Action::Delay, 600, 1}} << true << QStringLiteral("?");
+        QTest::newRow("acknowledgement lost")
+            << QList<FaultRule>{{"SPW", 1, FaultRule::Action::Drop, 0, 1}} << true << readBack;
+        QTest::newRow("write lost")
+            << QList<FaultRule>{{"SPW", 1, FaultRule::Action::Ignore, 0, 1}} << false
+            << QStringLiteral("Channel 5 could not be deleted: the radio did not acknowledge, and reading its memory "
+                              "back shows the channel still in use");
+        QTest::newRow("write lost, nothing read back")
+            << QList<FaultRule>{{"SPW", 1, FaultRule::Action::Ignore, 0, 1}, {"SPR", 2, FaultRule::Action::Drop, 0, 1}}
+            << false
+            << QStringLiteral("Whether channel 5 was deleted is not known: the radio did not acknowledge, and its "
+                              "memory could not be read back. The list still shows it; \"Read all\" shows what the "
+                              "radio holds.");
+    }
+    void deleteWithoutATimelyAcknowledgement()
+    {
+        QFETCH(QList<FaultRule>, rules);
+        QFETCH(bool, deleted);
+        QFETCH(QString, message);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            s.storeChannel(5, radiosim::Channel{});
+            s.storeChannel(6, radiosim::Channel{});
+        });
+        QStringList lines = markedModel();
+        lines[4] = testRecord("005", "014100000", '2', '0', '0', "FIVE", "000", "000");
+        setModel(lines);
+        quietPoll();
+        for (const FaultRule& r : rules)
+            fx->radio.addFaultRule(r);
+        selectChannel(5);
+        const QString name = itemOf(5)->text();
+        Form1->MenuItem15Click();
+        QVERIFY(pollBack());
+        const radiosim::RadioState s = fx->radio.state();
+        QCOMPARE(s.channelInUse(5), !deleted);
+        QVERIFY(s.channelInUse(6));
+        if (deleted)
+            lines[4] = memrec::EmptyRecord;
+        QCOMPARE(model(), lines);
+        QCOMPARE(itemOf(5)->text(), deleted ? QString() : name);
+        const QStringList& shown = fx->recorder.shown;
+        if (message == QLatin1String("?"))
+            QVERIFY2(shown.isEmpty() || (shown.size() == 1 && shown[0].startsWith("Channel 5 was deleted.")),
+                     qPrintable(shown.join('|')));
+        else
+            QCOMPARE(fx->recorder.shown, QStringList{message});
+    }
+
+    // Save selected whose skip flag's acknowledgement does not come: the
+    // flag is read back and the message says what was found, with no
+    // hedging about the channel's data, which the radio took.
+    void saveSelectedReadsTheSkipFlagBack_data()
+    {
+        QTest::addColumn<FaultRule>("rule");
+        QTest::addColumn<bool>("flagWritten");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("acknowledgement lost") << FaultRule{"SPW", 1, FaultRule::Action::Drop, 0, 1} << true
+                                              << "The radio's acknowledgement of channel 25's skip flag did not come "
+                                                 "in time; reading the flag back shows it written.";
+        QTest::newRow("flag write lost")
+            << FaultRule{"SPW", 1, FaultRule::Action::Ignore, 0, 1} << false
+            << QStringLiteral("Saving channel 25 to the radio failed: its skip flag could not be written (%1).")
+                   .arg(radiomem::NotWrittenReadBack);
+    }
+    void saveSelectedReadsTheSkipFlagBack()
+    {
+        QFETCH(FaultRule, rule);
+        QFETCH(bool, flagWritten);
+        QFETCH(QString, message);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            emptyRadio(s);
+            s.setChannelSkipped(25, false);
+        });
+        setModel(markedModel());
+        quietPoll();
+        fx->radio.addFaultRule(rule);
+        fillEditorRow(25, 0, 3, 0, -1, QStringLiteral("Skip"));
+        Form1->CheckBox1->setChecked(true);
+        Form1->SpeedButton34Click();
+        QCOMPARE(fx->recorder.shown, QStringList{message});
+        const radiosim::RadioState s = fx->radio.state();
+        QVERIFY(s.channelInUse(25));
+        QCOMPARE(s.channels[24].name, QByteArray("Skip        "));
+        QCOMPARE(s.channelSkipped(25), flagWritten);
         QVERIFY(pollBack());
     }
 

@@ -260,18 +260,39 @@ private slots:
                  QByteArray::fromHex("59335213300070150000"));
     }
 
-    // A missing acknowledgement stops the write there and says so.
+    // A missing acknowledgement has the pair read back: written, the write
+    // goes on; not written, it stops there and says so.
+    void droppedAcknowledgement_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("acknowledgement lost") << int(radiosim::FaultRule::Action::Drop);
+        QTest::newRow("write lost") << int(radiosim::FaultRule::Action::Ignore);
+    }
     void droppedAcknowledgement()
     {
+        QFETCH(int, action);
+        const bool done = action == int(radiosim::FaultRule::Action::Drop);
+        fx->radio.withState([](radiosim::RadioState& s) { s.memoryImage.replace(0x013E, 10, "OLDCALL   "); });
         QVERIFY(startConnected());
-        whileOpen([this] {
-            fx->radio.addFaultRule({"SPW", 3, radiosim::FaultRule::Action::Drop, 0, 1});
+        whileOpen([&] {
+            Form6->Edit1->setText(QStringLiteral("AB1CD"));
+            fx->radio.addFaultRule({"SPW", 3, radiosim::FaultRule::Action(action), 0, 1});
             const int from = int(fx->radio.loggedCommands().size());
             Form6->SpeedButton3->click();
-            QCOMPARE(windowCommands(from).size(), 3);
-            QCOMPARE(fx->recorder.shown, QStringList{"Error while writing data to radio: Incomplete response"});
-            QCOMPARE(textColour(Form6->Edit1), QColor(Qt::black));
+            const QList<QByteArray> sent = windowCommands(from);
+            // Three writes and the third pair's reading back, then the rest.
+            QCOMPARE(sent.size(), done ? 6 : 4);
+            QCOMPARE(sent[3], radiomem::memoryReadRequest(0x0142));
+            if (done) {
+                QCOMPARE(fx->recorder.shown, QStringList());
+                QCOMPARE(textColour(Form6->Edit1), QColor(0x00, 0x80, 0x00));
+            } else {
+                QCOMPARE(fx->recorder.shown, QStringList{QStringLiteral("Error while writing data to radio: ")
+                                                         + QLatin1String(radiomem::NotWrittenReadBack)});
+                QCOMPARE(textColour(Form6->Edit1), QColor(Qt::black));
+            }
         });
+        QCOMPARE(fx->radio.state().memoryImage.mid(0x013E, 10), QByteArray(done ? "AB1CD     " : "AB1CALL   "));
     }
 
     void positionRead_data()
@@ -331,6 +352,55 @@ private slots:
             QVERIFY(std::abs(c.longitude + (119 + 19 / 60.0 + 59 / 3600.0)) < 1e-9);
             QCOMPARE(Form6->MapView1->gpsPoints().size(), 1);
         });
+    }
+
+    // The first position reply comes 700 or 900 ms late, so the read says
+    // it could not read the position; the radio's position then changes,
+    // and the next read shows the new one whole (the late reply is no
+    // part of it), and Save writes back what that read found.
+    void positionReadAfterALateReply_data()
+    {
+        QTest::addColumn<int>("late");
+        QTest::newRow("700 ms late") << 700;
+        QTest::newRow("900 ms late") << 900;
+    }
+    void positionReadAfterALateReply()
+    {
+        QFETCH(int, late);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            s.memoryImage.replace(0x01AA, 10, QByteArray::fromHex("08521350000119199830"));
+        });
+        QVERIFY(startConnected());
+        whileOpen([&] {
+            fx->radio.addFaultRule({"SPR", 1, radiosim::FaultRule::Action::Delay, late, 1});
+            QTest::mouseClick(Form6->SpeedButton5, Qt::LeftButton);
+            // A loaded machine may still take the late reply in time: then
+            // the old position shows, which the radio held at that read.
+            if (fx->recorder.shown.isEmpty()) {
+                QCOMPARE(Form6->Edit2->text(), QStringLiteral("52°13'30\"N"));
+                QCOMPARE(Form6->Edit3->text(), QStringLiteral("119°19'59\"W"));
+            } else {
+                QCOMPARE(fx->recorder.shown, QStringList{TForm6::PositionNotRead});
+                QCOMPARE(Form6->Edit2->text(), QString());
+            }
+            fx->recorder.shown.clear();
+            fx->radio.withState([](radiosim::RadioState& s) {
+                s.memoryImage.replace(0x01AA, 10, QByteArray::fromHex("00501000000016450000"));
+            });
+            QTest::mouseClick(Form6->SpeedButton5, Qt::LeftButton);
+            QCOMPARE(fx->recorder.shown, QStringList());
+            QCOMPARE(Form6->Edit2->text(), QStringLiteral("50°10'00\"N"));
+            QCOMPARE(Form6->Edit3->text(), QStringLiteral("016°45'00\"E"));
+            const int from = int(fx->radio.loggedCommands().size());
+            QTest::mouseClick(Form6->SpeedButton4, Qt::LeftButton);
+            QCOMPARE(windowCommands(from),
+                     (QList<QByteArray>{pairWrite(0x01AB, 0x50, 0x10), pairWrite(0x01AD, 0x00, 0x00),
+                                        pairWrite(0x01AF, 0x00, 0x16), pairWrite(0x01B1, 0x45, 0x00),
+                                        pairWrite(0x01B2, 0x00, 0x00), radiomem::memoryReadRequest(0x01AA),
+                                        pairWrite(0x01AA, 0x00, 0x50)}));
+            QCOMPARE(fx->recorder.shown, QStringList());
+        });
+        QCOMPARE(fx->radio.state().memoryImage.mid(0x01AA, 10), QByteArray::fromHex("00501000000016450000"));
     }
 
     void rs232()

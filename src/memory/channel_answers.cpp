@@ -33,10 +33,14 @@ Answer judgeChannelAnswer(const QByteArray& received, int channel)
     const qsizetype lead = std::min(received.size(), head.size());
     if (received.left(lead) != head.left(lead) || received.size() > ChannelAnswerLength)
         return Answer::Wrong;
+    // The ";" ends the answer and only there: a byte lost or added on the
+    // line shifts every field, and 41 bytes without it are no answer.
     const qsizetype end = received.indexOf(';');
     if (end >= 0 && end != ChannelAnswerLength - 1)
         return Answer::Wrong;
-    return received.size() == ChannelAnswerLength ? Answer::Whole : Answer::Arriving;
+    if (received.size() < ChannelAnswerLength)
+        return Answer::Arriving;
+    return end == ChannelAnswerLength - 1 ? Answer::Whole : Answer::Wrong;
 }
 
 Answer judgeToneAnswer(const QByteArray& received)

@@ -42,6 +42,9 @@ constexpr int ChannelBlockStride = 96;
 const char* const BusyMessage =
     "Another dialogue with the radio is using the port. Try again when it has finished.";
 const char* const LinkLost = "the connection to the radio was lost";
+const char* const SkipFlagReadBack =
+    "The radio's acknowledgement of channel %1's skip flag did not come in time; reading the flag back "
+    "shows it written.";
 
 // Said when a write stopped after the channel's first command had gone out:
 // the radio may hold it part new, part old.
@@ -130,9 +133,12 @@ bool writeChannel(TForm1* f, const QString& record, int channel, int settleMs, b
 
 // Sets or clears a channel's skip flag, keeping the other 15 bits of its
 // two bytes. False when the radio's port has no access to its memory (the
-// RS-232 port answers "?;"); radio-memory failures are thrown.
-bool writeSkipFlag(TForm1* f, int channel, bool skipped)
+// RS-232 port answers "?;"); radio-memory failures are thrown. `readBack`
+// tells that the acknowledgement did not come and reading the flag back
+// showed it written.
+bool writeSkipFlag(TForm1* f, int channel, bool skipped, bool& readBack)
 {
+    readBack = false;
     RadioPort* port = f->Comport2a;
     const quint16 address = skipAddress(channel);
     // Only the reply for this address: the other bytes are written back.
@@ -143,7 +149,9 @@ bool writeSkipFlag(TForm1* f, int channel, bool skipped)
         throw radiomem::RadioMemoryError(radiomem::InvalidResponseLength);
     const char d0 = char(radiomem::replyData0(reply));
     const char d1 = char((radiomem::replyData1(reply) & 0x7F) | (skipped ? 0x80 : 0));
-    WriteRadioMemory(port, address, QByteArray(1, d0), QByteArray(1, d1), MainPumpMs);
+    readBack = WriteRadioMemory(port, address, QByteArray(1, d0), QByteArray(1, d1), MainPumpMs,
+                                [f] { return linkUp(f); })
+               == radiomem::WriteConfirmed::ReadBack;
     return true;
 }
 
@@ -428,6 +436,7 @@ void TForm1::SpeedButton34Click()
     QString failure;
     bool refused = false;
     bool partlyWritten = false;
+    bool readBack = false;
     if (!writeChannel(this, built.record, channel, SavedToneSettleMs, refused)) {
         failure = QLatin1String(LinkLost);
         partlyWritten = true;
@@ -435,23 +444,37 @@ void TForm1::SpeedButton34Click()
         failure = QStringLiteral("the radio refused the channel");
     } else if (pause(this, CommandGapMs)) {
         try {
-            if (writeSkipFlag(this, channel, values.skip)) {
+            if (writeSkipFlag(this, channel, values.skip, readBack)) {
                 DelayWithMessages(CommandGapMs);
-                Comport2a->readAllBuffered();
+                SettleLine(Comport2a, MainPumpMs);
                 DelayWithMessages(100);
             }
         } catch (const radiomem::RadioMemoryError& e) {
-            failure = linkUp(this) ? QStringLiteral("the skip flag could not be written (%1)").arg(e.message())
-                                   : QLatin1String(LinkLost);
-            partlyWritten = true;
+            // The channel's data are in the radio; only the flag's write
+            // failed, or is unknown when the link went or nothing could be
+            // read back.
+            if (!linkUp(this)) {
+                failure = QLatin1String(LinkLost);
+                partlyWritten = true;
+            } else if (e.outcome == radiomem::RadioMemoryError::Outcome::Unknown) {
+                failure = QStringLiteral("whether its skip flag was written is not known (%1)").arg(e.message());
+                partlyWritten = true;
+            } else {
+                failure = QStringLiteral("its skip flag could not be written (%1)").arg(e.message());
+            }
         }
     } else {
         failure = QLatin1String(LinkLost);
         partlyWritten = true;
     }
     lease.giveBack();
-    if (failure.isEmpty() || closing() || delaysAborted())
+    if (closing() || delaysAborted())
         return;
+    if (failure.isEmpty()) {
+        if (readBack)
+            dialogs::showMessage(QString::fromLatin1(SkipFlagReadBack).arg(channel), this);
+        return;
+    }
     QString message = QStringLiteral("Saving channel %1 to the radio failed: %2.").arg(channel).arg(failure);
     if (partlyWritten)
         message += QLatin1Char('\n') + mayBeIncomplete(channel);
@@ -476,6 +499,7 @@ void TForm1::SpeedButton53Click()
         return;
     QList<int> malformed;
     QList<int> refused;
+    QList<int> confirmedByReading;
     QString failure;
     int failedAt = 0;
     // Whether commands for the channel the pass stopped at had gone out: a
@@ -513,14 +537,18 @@ void TForm1::SpeedButton53Click()
         try {
             // The write's acknowledgement has been read: only a stray
             // answer is left to drop before the next channel.
-            if (writeSkipFlag(this, channel, memrec::isSkipped(record))) {
+            bool readBack = false;
+            if (writeSkipFlag(this, channel, memrec::isSkipped(record), readBack)) {
                 DelayWithMessages(CommandGapMs);
-                Comport2a->readAllBuffered();
+                SettleLine(Comport2a, MainPumpMs);
             }
+            if (readBack)
+                confirmedByReading << channel;
         } catch (const radiomem::RadioMemoryError& e) {
             failure = linkUp(this) ? e.message() : QLatin1String(LinkLost);
             failedAt = channel;
-            partlyWritten = true;
+            // Only the flag is missing when the reading back found it unwritten.
+            partlyWritten = !linkUp(this) || e.outcome == radiomem::RadioMemoryError::Outcome::Unknown;
             break;
         }
     }
@@ -536,6 +564,8 @@ void TForm1::SpeedButton53Click()
         report << QStringLiteral("Saving to the radio stopped at channel %1: %2.").arg(failedAt).arg(failure);
     if (partlyWritten)
         report << mayBeIncomplete(failedAt);
+    else if (failedAt != 0 && failure != QLatin1String(LinkLost))
+        report << QStringLiteral("Channel %1's data were written; its skip flag was not.").arg(failedAt);
     if (!refused.isEmpty())
         report << memrec::aboutChannels(refused, QStringLiteral("The radio refused channel %1."),
                                         QStringLiteral("The radio refused channels %1."));
@@ -544,6 +574,14 @@ void TForm1::SpeedButton53Click()
                                         QStringLiteral("Channels %1 were not sent: their records are not valid."));
     if (!report.isEmpty())
         dialogs::showError(report.join(QLatin1Char('\n')), this);
+    else if (!confirmedByReading.isEmpty())
+        dialogs::showMessage(
+            memrec::aboutChannels(confirmedByReading,
+                                  QStringLiteral("The radio's acknowledgement of channel %1's skip flag did not "
+                                                 "come in time; reading the flag back shows it written."),
+                                  QStringLiteral("The radio's acknowledgements of the skip flags of channels %1 "
+                                                 "did not come in time; reading the flags back shows them written.")),
+            this);
 }
 
 // ------------------------------------------------------------------ Delete
@@ -571,10 +609,21 @@ bool TForm1::deleteFocusedChannel()
     if (!lease.ready())
         return false;
     QString failure;
+    bool unknown = false;
+    bool readBack = false;
     try {
-        ClearChannelBit(Comport2a, channel, MainPumpMs);
+        readBack = ClearChannelBit(Comport2a, channel, MainPumpMs, [this] { return linkUp(this); })
+                   == radiomem::WriteConfirmed::ReadBack;
     } catch (const radiomem::RadioMemoryError& e) {
-        failure = linkUp(this) ? e.message() : QLatin1String(LinkLost);
+        // The write went out but neither its acknowledgement nor the
+        // radio's memory told whether it was done.
+        unknown = e.outcome == radiomem::RadioMemoryError::Outcome::Unknown;
+        if (!linkUp(this))
+            failure = QLatin1String(LinkLost);
+        else if (unknown)
+            failure = QStringLiteral("the radio did not acknowledge, and its memory could not be read back");
+        else
+            failure = e.message();
     }
     if (failure.isEmpty()) {
         if (QListWidgetItem* item = nameItem(this, channel))
@@ -584,7 +633,20 @@ bool TForm1::deleteFocusedChannel()
     }
     DelayWithMessages(DeleteEndWaitMs);
     lease.giveBack();
-    if (!failure.isEmpty() && !closing() && !delaysAborted())
+    if (closing() || delaysAborted())
+        return failure.isEmpty();
+    if (readBack)
+        dialogs::showMessage(QStringLiteral("Channel %1 was deleted. The radio's acknowledgement did not come in "
+                                            "time; reading its memory back shows the channel not in use.")
+                                 .arg(channel),
+                             this);
+    else if (unknown)
+        dialogs::showError(QStringLiteral("Whether channel %1 was deleted is not known: %2. The list still shows "
+                                          "it; \"Read all\" shows what the radio holds.")
+                               .arg(channel)
+                               .arg(failure),
+                           this);
+    else if (!failure.isEmpty())
         dialogs::showError(QStringLiteral("Channel %1 could not be deleted: %2").arg(channel).arg(failure), this);
     return failure.isEmpty();
 }

@@ -1,6 +1,7 @@
 #include "radio/delay.h"
 
 #include "radio/framing.h"
+#include "radio/line_ledger.h"
 #include "radio/radio_port.h"
 
 #include <QCoreApplication>
@@ -70,30 +71,113 @@ QByteArray AwaitAnswer(RadioPort* port, int leastMs, int pumpIntervalMs, const A
     // the same, as after a plain wait.
     if (!uncut && !read && p && p->isOpen())
         received = p->readAllBuffered();
+    if (p)
+        LineLedger::of(p)->take(received);
     return received;
+}
+
+bool SettleLine(RadioPort* port, int pumpIntervalMs, const std::function<bool()>& goesOn)
+{
+    const QPointer<RadioPort> p(port);
+    if (!p || !p->isOpen() || g_aborted)
+        return false;
+    const QPointer<LineLedger> ledger(LineLedger::of(port));
+    ledger->take(port->readAllBuffered());
+    if (!ledger->owesAnswer() && !ledger->midFrame())
+        return true;
+    qint64 lastData = 0;
+    bool cut = false;
+    // Owed answers count as lost by the bound; a frame that keeps coming
+    // past it is not waited for longer than that again.
+    waitWithMessages(2 * LineLedger::LateAnswerBoundMs, pumpIntervalMs, [&](qint64 elapsed) {
+        if (!p || !p->isOpen() || !ledger || (goesOn && !goesOn())) {
+            cut = true;
+            return true;
+        }
+        const QByteArray bytes = p->readAllBuffered();
+        if (!bytes.isEmpty()) {
+            lastData = elapsed;
+            ledger->take(bytes);
+        }
+        if (ledger->owesAnswer())
+            return false;
+        if (ledger->midFrame() && elapsed - lastData < LineLedger::QuietMs)
+            return false;
+        ledger->dropCarry();
+        return true;
+    });
+    if (cut || g_aborted || !p || !p->isOpen() || !ledger)
+        return false;
+    ledger->dropCarry();
+    return true;
 }
 
 QByteArray AskRadio(RadioPort* port, const QByteArray& query, int leastMs, int pumpIntervalMs,
                     const std::function<bool()>& goesOn)
 {
-    if (!port || !port->isOpen())
+    const QPointer<RadioPort> p(port);
+    if (!SettleLine(port, pumpIntervalMs, goesOn) || !p)
         return {};
-    port->readAllBuffered();
+    const QPointer<LineLedger> ledger(LineLedger::of(port));
+    const quint64 seq = ledger->nextSeq();
+    const int stray = ledger->pendingBefore(seq);
     if (!port->writeCommand(query))
         return {};
-    const auto arriving = [&query](const QByteArray& received) {
-        return framing::findAnswer(query, received).state == framing::QueryAnswer::State::Arriving;
-    };
-    const framing::QueryAnswer found =
-        framing::findAnswer(query, AwaitAnswer(port, leastMs, pumpIntervalMs, arriving, goesOn));
+
+    QByteArray received;
+    framing::QueryAnswer found;
+    bool read = false;
+    // When the last "?;" that may be another command's came.
+    qint64 strayAt = -1;
+    int passed = 0;
+    bool stopped = false;
+    const int readOnEnd = leastMs + AnswerReadOnMs;
+    const bool uncut =
+        waitWithMessages(readOnEnd + LineLedger::RefusalFollowMs, pumpIntervalMs, [&](qint64 elapsed) {
+            if (!p || !p->isOpen() || (goesOn && !goesOn())) {
+                stopped = true;
+                return true;
+            }
+            if (elapsed < leastMs)
+                return false;
+            received += p->readAllBuffered();
+            read = true;
+            found = framing::findAnswer(query, received, stray);
+            if (found.state != framing::QueryAnswer::State::Arriving)
+                return true;
+            if (found.passedRefusals > passed) {
+                passed = found.passedRefusals;
+                strayAt = elapsed;
+            }
+            if (elapsed < readOnEnd)
+                return false;
+            // The query's own answer comes right behind an earlier
+            // command's refusal; when nothing follows, the "?;" was its own.
+            return strayAt < 0 || elapsed - strayAt >= LineLedger::RefusalFollowMs;
+        });
+    if (!uncut && !read && p && p->isOpen()) {
+        received = p->readAllBuffered();
+        found = framing::findAnswer(query, received, stray);
+    }
+    if (ledger)
+        ledger->take(received);
+
     switch (found.state) {
     case framing::QueryAnswer::State::Answered:
     case framing::QueryAnswer::State::Refused:
         return found.answer;
-    case framing::QueryAnswer::State::Arriving:
     case framing::QueryAnswer::State::Garbled:
+        return {};
+    case framing::QueryAnswer::State::Arriving:
         break;
     }
+    // Its answer may still come: the next exchange waits for it first. A
+    // "?;" with nothing behind it is the query's refusal; its answer is
+    // owed all the same, in case the "?;" was an earlier command's after all.
+    if (ledger)
+        ledger->expectAnswer(seq);
+    if (found.passedRefusals > 0 && uncut && !stopped)
+        return QByteArrayLiteral("?;");
     return {};
 }
 

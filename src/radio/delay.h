@@ -36,16 +36,30 @@ inline constexpr int AnswerReadOnMs = 500;
 // interval throughout. Ends early when the port closes or goes away, when
 // the program's close begins (what has come so far is still taken), or
 // when `goesOn` (if given) turns false. Returns what was received; the
-// caller judges it, and a missing answer comes back empty as before.
+// caller judges it, and a missing answer comes back empty as before. What
+// was received is also noted in the port's LineLedger.
 QByteArray AwaitAnswer(RadioPort* port, int leastMs, int pumpIntervalMs, const AnswerArriving& arriving,
                        const std::function<bool()>& goesOn = {});
 
+// Before a command is written: drops what the port holds and, when a query
+// that went unanswered may still be answered (see LineLedger), waits until
+// that late answer has come and been dropped or counts as lost, at most
+// LineLedger::LateAnswerBoundMs after that query. A frame that has begun
+// is waited for until it is whole or the line is quiet. Returns at once
+// when nothing is owed. False when the port closed or went away, `goesOn`
+// turned false or the program's close began.
+bool SettleLine(RadioPort* port, int pumpIntervalMs, const std::function<bool()>& goesOn = {});
+
 // Asks the radio one query and takes only its own answer (see
-// framing::findAnswer): what is left in the port from an earlier exchange
-// is dropped first, so that a late answer cannot pair with this query, then
-// the query is written and waited on as AwaitAnswer does, until its answer
-// or a refusal has come. Returns that answer alone, "?;" for a refusal, and
-// nothing when neither came: a failed read, never a value.
+// framing::findAnswer). The line is settled first (SettleLine), so an
+// answer to an earlier query that gave up is seen and dropped before this
+// one is written rather than taken for its answer; then the query is
+// written and waited on as AwaitAnswer does, until its answer or a refusal
+// has come. A "?;" that may refuse a command written before the query is
+// passed over while the query's own answer may still follow it. Returns
+// that answer alone, "?;" for a refusal, and nothing when neither came: a
+// failed read, never a value. A query left unanswered leaves the line
+// unsettled for the next exchange.
 QByteArray AskRadio(RadioPort* port, const QByteArray& query, int leastMs, int pumpIntervalMs,
                     const std::function<bool()>& goesOn = {});
 

@@ -1,5 +1,6 @@
 #include "radio/framing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -141,41 +142,85 @@ bool cutMemoryReplyArrival(QByteArray& rxBuffer, QByteArray& sprReply, const QBy
     return cut;
 }
 
-QueryAnswer findAnswer(const QByteArray& query, const QByteArray& received)
+namespace {
+constexpr qsizetype MemoryReadRequestSize = 7;
+constexpr qsizetype MemoryWriteRequestSize = 9;
+constexpr qsizetype MemoryReplySize = 9;
+} // namespace
+
+QByteArray answerHead(const QByteArray& command)
 {
-    constexpr qsizetype MemoryReplySize = 9;
+    if (command.startsWith("SPW"))
+        return QByteArrayLiteral("A;");
+    if (command.startsWith("SPR"))
+        return command.left(5);
+    return command.endsWith(';') ? command.chopped(1) : command;
+}
+
+qsizetype frameSize(QByteArrayView rest)
+{
+    if (rest.startsWith("SPR"))
+        return rest.size() >= MemoryReplySize ? MemoryReplySize : 0;
+    const qsizetype end = rest.indexOf(';');
+    return end < 0 ? 0 : end + 1;
+}
+
+bool frameAnswers(const QByteArray& command, QByteArrayView frame)
+{
+    const QByteArray head = answerHead(command);
+    // A memory reply is cut by length; whatever its first letters, it never
+    // answers a query of another kind.
+    return !head.isEmpty() && frame.startsWith(head) && frame.startsWith("SPR") == command.startsWith("SPR");
+}
+
+QList<QByteArray> splitCommands(const QByteArray& written)
+{
+    QList<QByteArray> commands;
+    qsizetype p = 0;
+    while (p < written.size()) {
+        const QByteArrayView rest = QByteArrayView(written).sliced(p);
+        qsizetype size = 0;
+        if (rest.startsWith("SPR"))
+            size = std::min(rest.size(), MemoryReadRequestSize);
+        else if (rest.startsWith("SPW"))
+            size = std::min(rest.size(), MemoryWriteRequestSize);
+        else if (const qsizetype end = rest.indexOf(';'); end >= 0)
+            size = end + 1;
+        else
+            size = rest.size();
+        commands << rest.first(size).toByteArray();
+        p += size;
+    }
+    return commands;
+}
+
+QueryAnswer findAnswer(const QByteArray& query, const QByteArray& received, int strayRefusals)
+{
     const bool memoryRead = query.startsWith("SPR");
-    QByteArray head = memoryRead ? query.left(5) : (query.endsWith(';') ? query.chopped(1) : query);
-    // A memory write is answered by its acknowledgement alone.
-    if (query.startsWith("SPW"))
-        head = QByteArrayLiteral("A;");
     const QByteArrayView all(received);
+    QueryAnswer found;
     qsizetype p = 0;
     while (p < all.size()) {
         const QByteArrayView rest = all.sliced(p);
-        if (rest.startsWith("?;"))
-            return {QueryAnswer::State::Refused, QByteArrayLiteral("?;")};
-        // A memory reply holds any bytes, ";" included: it is cut by length.
-        qsizetype size = 0;
-        if (rest.startsWith("SPR")) {
-            if (rest.size() < MemoryReplySize)
-                return {};
-            size = MemoryReplySize;
-        } else {
-            const qsizetype end = rest.indexOf(';');
-            if (end < 0)
-                return {};
-            size = end + 1;
+        if (rest.startsWith("?;")) {
+            if (found.passedRefusals >= strayRefusals)
+                return {QueryAnswer::State::Refused, QByteArrayLiteral("?;"), found.passedRefusals};
+            ++found.passedRefusals;
+            p += 2;
+            continue;
         }
+        const qsizetype size = frameSize(rest);
+        if (size == 0)
+            return found;
         const QByteArrayView frame = rest.first(size);
-        if (!head.isEmpty() && frame.startsWith(head)) {
-            if (memoryRead && (size != MemoryReplySize || frame.back() != ';'))
-                return {QueryAnswer::State::Garbled, {}};
-            return {QueryAnswer::State::Answered, frame.toByteArray()};
+        if (frameAnswers(query, frame)) {
+            if (memoryRead && frame.back() != ';')
+                return {QueryAnswer::State::Garbled, {}, found.passedRefusals};
+            return {QueryAnswer::State::Answered, frame.toByteArray(), found.passedRefusals};
         }
         p += size;
     }
-    return {};
+    return found;
 }
 
 } // namespace framing

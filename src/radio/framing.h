@@ -59,14 +59,32 @@ bool cutMemoryReplyArrival(QByteArray& rxBuffer, QByteArray& sprReply, const QBy
 // Applies the bound on unframed text.
 void boundBuffer(QByteArray& buffer);
 
+// The head an answer to `command` begins with: its letters and the item
+// or memory address it names ("EX119" for "EX119;", "MG" for "MG;", "SPR"
+// and the two address bytes for a memory read), "A;" for a memory write
+// (its acknowledgement). Empty for an empty command.
+QByteArray answerHead(const QByteArray& command);
+
+// The size of the frame `rest` begins with: a memory read's 9-byte reply
+// (cut by length: its bytes may be anything, ";" included) or text up to
+// ";"; 0 while the frame has not arrived whole.
+qsizetype frameSize(QByteArrayView rest);
+
+// Whether a whole frame answers `command`: it begins with the command's
+// head, and it is a memory reply exactly when the command is a memory read.
+bool frameAnswers(const QByteArray& command, QByteArrayView frame);
+
+// The commands one write carried, each whole: memory reads (7 bytes) and
+// writes (9 bytes) by length, everything else up to ";".
+QList<QByteArray> splitCommands(const QByteArray& written);
+
 // The answer to one query, looked for in what has arrived since the query
-// was written. Only a whole frame that begins with the query's own head
-// counts: its letters and the item or memory address it names ("EX119"
-// for "EX119;", "MG" for "MG;", "SPR" and the two address bytes for a
-// memory read; a memory write's is its acknowledgement "A;"). A frame is a
-// memory read's 9-byte reply or text up to ";".
-// Frames before it, such as a late answer to an earlier query, are passed
-// over; a refusal "?;" ends the search.
+// was written. Only a whole frame that answers the query (frameAnswers)
+// counts; frames before it, such as a late answer to an earlier query, are
+// passed over. A refusal "?;" ends the search, except for the first
+// `strayRefusals` of them: that many commands written before the query may
+// still be refused, and the radio answers in order, so such a "?;" may be
+// theirs and the query's own answer may follow it.
 struct QueryAnswer
 {
     enum class State {
@@ -77,7 +95,9 @@ struct QueryAnswer
     };
     State state = State::Arriving;
     QByteArray answer;
+    // The "?;" passed over as possibly an earlier command's.
+    int passedRefusals = 0;
 };
-QueryAnswer findAnswer(const QByteArray& query, const QByteArray& received);
+QueryAnswer findAnswer(const QByteArray& query, const QByteArray& received, int strayRefusals = 0);
 
 } // namespace framing

@@ -1,6 +1,7 @@
 #include "radio/port_handover.h"
 
 #include "app/main_window.h"
+#include "radio/line_ledger.h"
 #include "radio/poll_pause.h"
 #include "radio/radio_port.h"
 
@@ -48,7 +49,8 @@ void PortHandOver::take()
 
     RadioPort* port = f->Comport2a;
     if (m_ready && port && port->isOpen()) {
-        port->readAllBuffered();
+        LineLedger* ledger = LineLedger::of(port);
+        ledger->take(port->readAllBuffered());
         // Keep draining until the line has been quiet for a while: at 4800
         // baud a poll answer can still be arriving after the fixed wait.
         QElapsedTimer clock;
@@ -71,11 +73,17 @@ void PortHandOver::take()
             // Quiet counts only from a read made after the pause: on a busy
             // machine the pump can take longer than the quiet time, and
             // what arrived meanwhile is still tail.
-            if (!port->readAllBuffered().isEmpty())
+            if (const QByteArray bytes = port->readAllBuffered(); !bytes.isEmpty()) {
                 lastData = clock.elapsed();
-            else if (clock.elapsed() - lastData >= m_options.quietMs)
+                ledger->take(bytes);
+            } else if (clock.elapsed() - lastData >= m_options.quietMs) {
                 break;
+            }
         }
+        // The poll's answers are in: only a query of an earlier dialogue
+        // that gave up may still be answered.
+        if (port->isOpen())
+            ledger->forgetAllButOwed();
     }
     f->RxParsingEnabled = 0;
     // Whatever the receive handler kept of an unfinished poll answer is
@@ -122,7 +130,9 @@ bool TForm1::portLeased() const { return PortHandOver::leased(); }
 QByteArray TimedExchange(RadioPort* port, const QByteArray& command, int waitMs, int pumpIntervalMs,
                          const AnswerArriving& arriving, const std::function<bool()>& goesOn)
 {
-    if (!port)
+    // A late answer to an earlier query is dropped first, not shown as
+    // this command's.
+    if (!SettleLine(port, pumpIntervalMs, goesOn))
         return {};
     port->writeCommand(command);
     return AwaitAnswer(port, waitMs, pumpIntervalMs, arriving, goesOn);

@@ -83,8 +83,10 @@ private:
     bool m_ready = false;
 };
 
-// Write the command in one write, wait a fixed time processing messages at
-// the owner's interval, and take everything that has arrived as the answer,
-// read on while `arriving` says it is not complete (see AwaitAnswer).
+// Settle the line (SettleLine: a late answer to an earlier query is
+// dropped, not taken for this command's), write the command in one write,
+// wait a fixed time processing messages at the owner's interval, and take
+// everything that has arrived as the answer, read on while `arriving` says
+// it is not complete (see AwaitAnswer).
 QByteArray TimedExchange(RadioPort* port, const QByteArray& command, int waitMs, int pumpIntervalMs,
                          const AnswerArriving& arriving, const std::function<bool()>& goesOn = {});

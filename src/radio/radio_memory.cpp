@@ -73,8 +73,34 @@ QByteArray ReadRadioMemory(RadioPort* port, quint16 address, int waitMs, int pum
     return AskRadio(port, memoryReadRequest(address), waitMs, pumpIntervalMs, goesOn);
 }
 
-void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
-                      const QByteArray& dataNext, int pumpIntervalMs)
+namespace {
+
+// Writes the pair and, when no acknowledgement came, reads the pair back
+// and asks `holds` whether the radio took the write.
+WriteConfirmed writePair(RadioPort* port, quint16 address, quint8 d0, quint8 d1, int pumpIntervalMs,
+                         const std::function<bool()>& goesOn, const std::function<bool(const QByteArray&)>& holds,
+                         const char* notWritten)
+{
+    const QByteArray ack = AskRadio(port, memoryWriteRequest(address, d0, d1), 50, pumpIntervalMs, goesOn);
+    if (!ack.isEmpty()) {
+        checkWriteAck(ack);
+        return WriteConfirmed::Acknowledged;
+    }
+    // The write may have been done all the same: its acknowledgement is late
+    // or lost. The read waits for a late one first, so its reply is the
+    // memory as it is after the write.
+    const QByteArray reply = ReadRadioMemory(port, address, 50, pumpIntervalMs, goesOn);
+    if (!isMemoryReadReply(reply))
+        throw RadioMemoryError(UnknownReadBack, RadioMemoryError::Outcome::Unknown);
+    if (!holds(reply))
+        throw RadioMemoryError(notWritten);
+    return WriteConfirmed::ReadBack;
+}
+
+} // namespace
+
+WriteConfirmed WriteRadioMemory(RadioPort* port, int address, const QByteArray& data, const QByteArray& dataNext,
+                                int pumpIntervalMs, const std::function<bool()>& goesOn)
 {
     if (address < 0 || address > 32767)
         throw RadioMemoryError(InvalidAddress);
@@ -82,21 +108,27 @@ void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
         throw RadioMemoryError(DataNotSingle);
     if (dataNext.size() != 1)
         throw RadioMemoryError(DataNextNotSingle);
-    // A late reply to an earlier read is no acknowledgement of this write.
-    checkWriteAck(AskRadio(port, memoryWriteRequest(quint16(address), quint8(data.at(0)), quint8(dataNext.at(0))),
-                           50, pumpIntervalMs));
+    const quint8 d0 = quint8(data.at(0));
+    const quint8 d1 = quint8(dataNext.at(0));
+    return writePair(
+        port, quint16(address), d0, d1, pumpIntervalMs, goesOn,
+        [d0, d1](const QByteArray& reply) { return replyData0(reply) == d0 && replyData1(reply) == d1; },
+        NotWrittenReadBack);
 }
 
-void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs)
+WriteConfirmed ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs, const std::function<bool()>& goesOn)
 {
     const ChannelBit where = channelBit(channel);
-    const QByteArray reply = ReadRadioMemory(port, where.address, 50, pumpIntervalMs);
+    const QByteArray reply = ReadRadioMemory(port, where.address, 50, pumpIntervalMs, goesOn);
     // Anything but this address's whole reply (a "?;", nothing, a cut-off
     // reply) must not be taken for the two bytes: writing them back would
     // mark other channels as in use or empty.
     if (!isMemoryReadReply(reply))
         throw RadioMemoryError(InvalidResponseLength);
-    const quint8 d0 = quint8(replyData0(reply) & ~(1u << where.bit));
+    const quint8 mask = quint8(1u << where.bit);
+    const quint8 d0 = quint8(replyData0(reply) & ~mask);
     const quint8 d1 = replyData1(reply);
-    WriteRadioMemory(port, where.address, QByteArray(1, char(d0)), QByteArray(1, char(d1)), pumpIntervalMs);
+    return writePair(
+        port, where.address, d0, d1, pumpIntervalMs, goesOn,
+        [mask](const QByteArray& back) { return (replyData0(back) & mask) == 0; }, ChannelStillInUse);
 }

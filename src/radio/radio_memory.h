@@ -22,12 +22,31 @@ inline constexpr const char* NegativeAck = "Negative acknowledgement";
 inline constexpr const char* BadResponseFormat = "Bad response format";
 inline constexpr const char* InvalidChannel = "Invalid channel number";
 inline constexpr const char* InvalidResponseLength = "Invalid response length";
+// A write whose acknowledgement did not come is read back; these say what
+// the reading found.
+inline constexpr const char* NotWrittenReadBack =
+    "The radio did not acknowledge the write, and reading its memory back shows it was not done";
+inline constexpr const char* UnknownReadBack =
+    "The radio did not acknowledge the write, and its memory could not be read back: whether the write was "
+    "done is not known";
+inline constexpr const char* ChannelStillInUse =
+    "the radio did not acknowledge, and reading its memory back shows the channel still in use";
 
 struct RadioMemoryError : std::runtime_error
 {
-    using std::runtime_error::runtime_error;
+    // Whether the radio may hold the change after all.
+    enum class Outcome { NotWritten, Unknown };
+    explicit RadioMemoryError(const char* message, Outcome outcome = Outcome::NotWritten)
+        : std::runtime_error(message), outcome(outcome)
+    {
+    }
     QString message() const { return QString::fromLatin1(what()); }
+    Outcome outcome;
 };
+
+// How a write was found done: by its acknowledgement, or, when that did not
+// come in time, by reading the memory back.
+enum class WriteConfirmed { Acknowledged, ReadBack };
 
 // Address of the byte that holds channel 1's in-use bit; one bit per channel.
 constexpr int ChannelBitmapAddress = 0x3229;
@@ -70,14 +89,23 @@ QByteArray ReadRadioMemory(RadioPort* port, quint16 address, int waitMs, int pum
                            const std::function<bool()>& goesOn = {});
 
 // Writes two bytes at address and requires the radio's "A;", asked for as
-// AskRadio asks a query and waited for at least 50 ms.
-// data and dataNext must be one byte each. Every failure is thrown as
-// radiomem::RadioMemoryError; the caller decides what the user sees.
+// AskRadio asks a query and waited for at least 50 ms. When no
+// acknowledgement came, the write's outcome is unknown: the two bytes are
+// read back, and the write counts as done when they hold what was written
+// (an acknowledgement that came late is dropped on the way, see
+// SettleLine). data and dataNext must be one byte each. Every failure is
+// thrown as radiomem::RadioMemoryError (a refusal "?;" as
+// "Negative acknowledgement", an unacknowledged write with what the reading
+// back found); the caller decides what the user sees.
 // pumpIntervalMs is the calling window's message-pumping interval.
-void WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
-                      const QByteArray& dataNext, int pumpIntervalMs);
+radiomem::WriteConfirmed WriteRadioMemory(RadioPort* port, int address, const QByteArray& data,
+                                          const QByteArray& dataNext, int pumpIntervalMs,
+                                          const std::function<bool()>& goesOn = {});
 
 // Marks a memory channel as not in use: reads the bitmap byte pair, clears
 // the channel's bit and writes the pair back. Nothing is written unless the
-// read gave a proper reply.
-void ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs);
+// read gave a proper reply. Without an acknowledgement the channel's bit is
+// read back: cleared, the delete is done; still set, it fails with
+// ChannelStillInUse; unread, it fails with the outcome Unknown.
+radiomem::WriteConfirmed ClearChannelBit(RadioPort* port, int channel, int pumpIntervalMs,
+                                         const std::function<bool()>& goesOn = {});

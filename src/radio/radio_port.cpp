@@ -1,6 +1,7 @@
 #include "radio/radio_port.h"
 
 #include "platform/final_release.h"
+#include "radio/line_ledger.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
@@ -39,6 +40,8 @@ RadioPort::RadioPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(
     });
     connect(m_port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onError(int(e)); });
+    // From the first command on, what is still owed on the line is known.
+    LineLedger::of(this);
 }
 
 RadioPort::~RadioPort()

@@ -542,6 +542,8 @@ void RadioSim::runDueCommands(qint64 nowUs, std::vector<LogEntry>& entries)
             closePty();  // also forgets the commands behind this one
             return;
         }
+        if (fault.ignore)
+            continue;
         std::optional<QByteArray> reply;
         if (fault.refuse || (answerError_ && state_.power))
             reply = QByteArray("?;");
@@ -578,6 +580,7 @@ RadioSim::Strike RadioSim::strike(const QByteArray& command)
         case FaultRule::Action::Drop: out.drop = true; break;
         case FaultRule::Action::Refuse: out.refuse = true; break;
         case FaultRule::Action::PullCable: out.pull = true; break;
+        case FaultRule::Action::Ignore: out.ignore = true; break;
         case FaultRule::Action::Noise:
             out.noiseAt = r.rule.noiseAt;
             out.noiseByte = r.rule.noiseByte;

@@ -61,6 +61,7 @@ struct FaultRule {
         PullCable,  // the cable comes out as the command arrives: it never runs
         Noise,      // the command runs; line noise turns byte noiseAt of its answer into noiseByte
         Split,      // the answer's first splitAt bytes leave as usual, the rest delayMs later
+        Ignore,     // the command is logged but neither runs nor is answered (garbled on the way in)
     };
     QByteArray prefix;
     int nth = 1;
@@ -158,6 +159,7 @@ private:
         bool drop = false;
         bool refuse = false;
         bool pull = false;
+        bool ignore = false;
         int noiseAt = -1;
         char noiseByte = 0;
         int splitAt = 0;
