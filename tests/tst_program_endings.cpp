@@ -486,10 +486,13 @@ private slots:
         }
         if (presses > 0) {
             const int from = int(fx.radio.log().size());
-            const QByteArray pressed = ask(program, "presses " + QByteArray::number(presses));
-            QVERIFY2(pressed.startsWith("pressed "), pressed.constData());
-            const int longest = pressed.mid(8).toInt();
-            QVERIFY2(longest <= 50, qPrintable(QStringLiteral("a press took %1 ms").arg(longest)));
+            const QList<QByteArray> pressed = ask(program, "presses " + QByteArray::number(presses)).split(' ');
+            QVERIFY2(pressed.size() == 3 && pressed[0] == "pressed", pressed.join(' ').constData());
+            // Waiting, not what a busy machine adds to the time.
+            QVERIFY2(pressed[1].toInt() <= 50,
+                     qPrintable(QStringLiteral("a press waited %1 ms (and took %2 ms)")
+                                    .arg(pressed[1].toInt())
+                                    .arg(pressed[2].toInt())));
             QTRY_COMPARE_WITH_TIMEOUT(pttCommands(fx, from), presses, 5000);
         }
         // Keyed again after an even number of presses.

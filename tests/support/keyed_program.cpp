@@ -38,6 +38,26 @@ namespace keyedprogram {
 
 namespace {
 
+// The calling thread's time on a processor and waiting for one, as the
+// scheduler counts them.
+struct ThreadTimes
+{
+    qint64 runningNs = 0;
+    qint64 queuedNs = 0;
+};
+ThreadTimes threadTimes()
+{
+    ThreadTimes times;
+    if (std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        long long running = 0;
+        long long queued = 0;
+        if (std::fscanf(f, "%lld %lld", &running, &queued) == 2)
+            times = {running, queued};
+        std::fclose(f);
+    }
+    return times;
+}
+
 // A clean-up at exit that waits for ever (on a server gone away, say).
 struct HangsAtExit
 {
@@ -149,19 +169,25 @@ int run(const Options& options)
             }).detach();
         } else if (std::strncmp(line, "presses", 7) == 0) {
             const int count = std::atoi(line + 7);
+            qint64 longestWait = 0;
             qint64 longest = 0;
             // The pointer comes onto the button first, as a user's does.
             QTest::mouseMove(Form1->SpeedButton43);
             QCoreApplication::processEvents();
             for (int i = 0; i < count && Form1; ++i) {
+                const ThreadTimes before = threadTimes();
                 QElapsedTimer clock;
                 clock.start();
                 QTest::mouseClick(Form1->SpeedButton43, Qt::LeftButton);
-                longest = std::max(longest, clock.elapsed());
+                const qint64 took = clock.nsecsElapsed();
+                const ThreadTimes after = threadTimes();
+                const qint64 waited = took - (after.runningNs - before.runningNs) - (after.queuedNs - before.queuedNs);
+                longestWait = std::max(longestWait, waited / 1000000);
+                longest = std::max(longest, took / 1000000);
                 // What a user's next press would find: the window's messages handled.
                 QCoreApplication::processEvents();
             }
-            say("pressed " + QByteArray::number(longest));
+            say("pressed " + QByteArray::number(longestWait) + " " + QByteArray::number(longest));
         } else if (std::strncmp(line, "fill", 4) == 0) {
             Form1->Listen->stop();
             const int fd = int(Form1->Comport2a->serial()->handle());

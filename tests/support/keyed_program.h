@@ -20,7 +20,10 @@
 //   "lookup"          starts a host-name lookup and says "lookup";
 //   "overflow"        overflows the stack of a new thread;
 //   "presses <n>"     clicks the CAT PTT button n times and says
-//                     "pressed <ms>", the longest time a click took;
+//                     "pressed <wait> <ms>": the longest time a click spent
+//                     waiting (neither running nor waiting for a processor,
+//                     which a busy machine stretches), and the longest time
+//                     a click took;
 //   "fill"            stops the poll and fills the line past the program
 //                     with bytes no command is made of, as another writer
 //                     would while the radio does not read, until the device
