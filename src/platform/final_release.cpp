@@ -159,12 +159,12 @@ int onDisplayLost(Display* display)
     std::exit(1);
 }
 
-bool covered() { return g_coveredPid.load() == ::getpid(); }
+bool inCoveredProcess() { return g_coveredPid.load() == ::getpid(); }
 
 // exit() has been called, or main() has returned.
 void beforeExitCleanUp(int status)
 {
-    if (!covered())
+    if (!inCoveredProcess())
         return;
     write();
     // The libraries' clean-up that follows may wait on a program that is
