@@ -4,8 +4,10 @@
 // server gone before the close, the server and the program ended at once
 // (a logout), Audio switched off or going off by itself with the server
 // gone, the display gone, crashes, SIGQUIT from kill or the terminal,
-// SIGKILL, half a command on the line and a radio lost before the close.
-// Each runs the program as a process of its own, keyed against the
+// SIGKILL, half a command on the line, a radio lost before the close, a
+// line that stops moving at the end, and exit() with a clean-up that hangs.
+// The release guard is never waited on, and is replaced when it stops or
+// dies. Each runs the program as a process of its own, keyed against the
 // simulated radio.
 
 #include <QApplication>
@@ -24,7 +26,9 @@
 #include <unistd.h>
 
 #include "platform/final_release.h"
+#include "platform/release_guard.h"
 
+#include "support/child_processes.h"
 #include "support/keyed_program.h"
 #include "support/sim_fixture.h"
 #include "support/sound_server_fixture.h"
@@ -104,10 +108,10 @@ int guardHolds(qint64 guard, const QString& path)
     return held;
 }
 
-// Host-name lookups in the program wait for ever.
-void preloadSilentResolver(QProcessEnvironment& env)
+// `library` loaded into the program ahead of the C library.
+void preload(QProcessEnvironment& env, const QString& library)
 {
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVANE_SILENT_RESOLVER));
+    env.insert(QStringLiteral("LD_PRELOAD"), library);
     // A sanitizer's run-time wants to come first; here it need not.
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
     env.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -117,10 +121,33 @@ void preloadSilentResolver(QProcessEnvironment& env)
 // How a fatal ending is brought about.
 enum class Fatal { Kill, Tgkill, Terminal, ThreadOverflow };
 
+// The release guard stopped (SIGSTOP) or killed.
+enum class GuardFault { Stopped, Killed };
+
+// Ends a guard a test stopped, should the program have left it alone: a
+// stopped guard would outlive the test.
+void endIfStillStopped(qint64 guard)
+{
+    const auto stat = processStat(pid_t(guard));
+    if (stat && stat->name == "corvane-guard" && stat->state == "T")
+        ::kill(pid_t(guard), SIGKILL);
+}
+
+// How many PTT commands the radio has had since log entry `from`.
+int pttCommands(SimFixture& fx, int from)
+{
+    const QList<QByteArray> commands = fx.radio.loggedCommands();
+    int count = 0;
+    for (qsizetype i = from; i < commands.size(); ++i)
+        count += commands[i] == "TX1;" || commands[i] == "TX0;" ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Sound)
 Q_DECLARE_METATYPE(Fatal)
+Q_DECLARE_METATYPE(GuardFault)
 
 class TestProgramEndings : public QObject
 {
@@ -276,7 +303,7 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number));
         if (lookupPending)
-            preloadSilentResolver(env);
+            preload(env, QStringLiteral(CORVANE_SILENT_RESOLVER)); // lookups wait for ever
         QProcess program;
         QVERIFY(keyedprogram::start(program, {true, false}, env));
         QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().mox, 5000);
@@ -422,6 +449,168 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(messages(program), QList<QByteArray>{});
         QVERIFY(program.readAllStandardError().contains("The radio may still be transmitting"));
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
+    }
+
+    // The guard stopped or killed: the window never waits on it (quick
+    // presses stay quick and reach the radio at once), it is ended, reaped
+    // and replaced by one that holds the port at once, and SIGKILL of the
+    // keyed program still releases. A guard stopped while nothing happens
+    // is found out too.
+    void guardStoppedOrKilled_data()
+    {
+        QTest::addColumn<GuardFault>("fault");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("stopped, 50 presses") << GuardFault::Stopped << 50;
+        QTest::newRow("stopped while keyed, nothing pressed") << GuardFault::Stopped << 0;
+        QTest::newRow("killed, 50 presses") << GuardFault::Killed << 50;
+    }
+    void guardStoppedOrKilled()
+    {
+        QFETCH(GuardFault, fault);
+        QFETCH(int, presses);
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        QVERIFY(keyedprogram::start(program, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        const qint64 guard = guardOf(program);
+        QVERIFY(guard > 0);
+        const auto cleanUp = qScopeGuard([guard] { endIfStillStopped(guard); });
+
+        ::kill(pid_t(guard), fault == GuardFault::Stopped ? SIGSTOP : SIGKILL);
+        if (fault == GuardFault::Killed) {
+            // Replaced within a second, the dead one reaped.
+            QTRY_VERIFY_WITH_TIMEOUT(!processStat(pid_t(guard)), 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(guardOf(program) > 0, 1000);
+        }
+        if (presses > 0) {
+            const int from = int(fx.radio.log().size());
+            const QList<QByteArray> pressed = ask(program, "presses " + QByteArray::number(presses)).split(' ');
+            QVERIFY2(pressed.size() == 3 && pressed[0] == "pressed", pressed.join(' ').constData());
+            // Waiting, not what a busy machine adds to the time.
+            QVERIFY2(pressed[1].toInt() <= 50,
+                     qPrintable(QStringLiteral("a press waited %1 ms (and took %2 ms)")
+                                    .arg(pressed[1].toInt())
+                                    .arg(pressed[2].toInt())));
+            QTRY_COMPARE_WITH_TIMEOUT(pttCommands(fx, from), presses, 5000);
+        }
+        // Keyed again after an even number of presses.
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        // The faulty guard is gone altogether (no zombie), and its
+        // replacement holds the port.
+        QTRY_VERIFY_WITH_TIMEOUT(!processStat(pid_t(guard)), 5000);
+        qint64 fresh = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((fresh = guardOf(program)) > 0 && guardHolds(fresh, fx.radio.slavePath()) == 1, 5000);
+        QVERIFY(fresh != guard);
+
+        const int from = int(fx.radio.log().size());
+        const qint64 sentAt = fx.radio.msSinceStart();
+        ::kill(pid_t(program.processId()), SIGKILL);
+        const qint64 delay = releaseDelay(fx, "TX0;", from, sentAt);
+        QVERIFY2(delay >= 0, "no release");
+        QVERIFY2(delay <= ReleaseBoundMs, qPrintable(QStringLiteral("the release came after %1 ms").arg(delay)));
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(fresh), 5000);
+    }
+
+    // No guard can be started (fork refused): the user is told once, and
+    // the program goes on trying; its own close still releases.
+    void guardCannotStart()
+    {
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        preload(env, QStringLiteral(CORVANE_REFUSED_FORK));
+        QProcess program;
+        QList<QByteArray> told;
+        QVERIFY(keyedprogram::start(program, {}, env, &told));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        QCOMPARE(guardOf(program), qint64(-1));
+        // Two more tries after the first.
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).count("fork refused") >= 3, 20000);
+        told << messages(program);
+        QCOMPARE(told, QList<QByteArray>{QByteArray("message: ") + platform::releaseguard::NotStartedMessage});
+        QCOMPARE(errors.count(platform::releaseguard::NotStartedMessage), 1);
+
+        const int from = int(fx.radio.log().size());
+        program.write("close\n");
+        QVERIFY(fx.waitForCommand("TX0;", from, 5000) >= 0);
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The radio stops reading at the ending and the line fills: the
+    // program's own tries are bounded, the guard's go on, and once the
+    // radio reads again, 5 s later, the release arrives.
+    void stalledLineAtTheEnding_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGKILL") << SIGKILL;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+    void stalledLineAtTheEnding()
+    {
+        QFETCH(int, signalNumber);
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        QVERIFY(keyedprogram::start(program, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        const qint64 guard = guardOf(program);
+        QVERIFY(guard > 0);
+        fx.radio.setStalled(true);
+        const auto moveAgain = qScopeGuard([&fx] { fx.radio.setStalled(false); });
+        QCOMPARE(ask(program, "fill"), QByteArray("full"));
+        const int from = int(fx.radio.log().size());
+
+        QElapsedTimer stalled;
+        stalled.start();
+        ::kill(pid_t(program.processId()), signalNumber);
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        if (signalNumber == SIGTERM) {
+            QCOMPARE(program.exitCode(), 0);
+            QVERIFY(program.readAllStandardError().contains("The radio may still be transmitting"));
+        }
+        // The stall outlasts the program: what is tested is its length.
+        QTest::qWait(int(std::max<qint64>(0, 5000 - stalled.elapsed())));
+        QVERIFY2(!keyedprogram::processGone(guard), "the guard gave up");
+        fx.radio.setStalled(false);
+        QVERIFY(fx.waitForCommand("TX0;", from, 10000) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
+        // Its release out, the guard ends.
+        QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
+    }
+
+    // exit() called by a library (as Qt's display plugin does), with a
+    // clean-up registered after the program's start that never returns:
+    // the release goes out first, from the program itself, and the process
+    // ends within the bound with exit()'s code.
+    void exitWithACleanUpThatHangs()
+    {
+        SimFixture fx;
+        fx.writeProgramSettings();
+        QProcess program;
+        QVERIFY(keyedprogram::start(program, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
+        const qint64 guard = guardOf(program);
+        const int from = int(fx.radio.log().size());
+
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 sentAt = fx.radio.msSinceStart();
+        QCOMPARE(ask(program, "exit"), QByteArray("exit"));
+        const qint64 delay = releaseDelay(fx, "TX0;", from, sentAt);
+        QVERIFY2(delay >= 0, "no release");
+        QVERIFY2(delay <= ReleaseBoundMs, qPrintable(QStringLiteral("the release came after %1 ms").arg(delay)));
+        QVERIFY(keyedprogram::ended(program, GoneBoundMs));
+        QVERIFY2(clock.elapsed() <= platform::finalrelease::ExitBoundMs + 2000,
+                 qPrintable(QStringLiteral("the process took %1 ms to end").arg(clock.elapsed())));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(keyedprogram::processGone(guard), 5000);
     }
 

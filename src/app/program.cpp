@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include "app/close_on_signal.h"
+#include "app/dialogs.h"
 #include "app/forms.h"
+#include "app/guarded.h"
 #include "app/main_window.h"
 #include "platform/audio_lib.h"
 #include "platform/final_release.h"
+#include "platform/release_guard.h"
 #include "platform/sound_calls.h"
 #include "platform/termination_signals.h"
 
@@ -26,6 +29,16 @@ int runProgram(const std::function<void()>& shown)
     // the audio library's state is made before, so that its clean-up, which
     // may wait on the sound server, comes after the release and its bound.
     AudioLib::isLoaded();
+    // Without its guard a killed program leaves the radio keyed: the user
+    // is told, once, from the event loop.
+    platform::releaseguard::onCannotStart([] {
+        std::fprintf(stderr, "Corvane: %s\n", platform::releaseguard::NotStartedMessage);
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app, guardedSlot([] { dialogs::showError(QLatin1String(platform::releaseguard::NotStartedMessage), Form1); }),
+                Qt::QueuedConnection);
+        }
+    });
     platform::finalrelease::coverEveryEnding();
     // Start-up processes messages while it fills its lists. A close run
     // there would hide the window only for it to be shown, and its quit
@@ -48,6 +61,10 @@ int runProgram(const std::function<void()>& shown)
     if (shown)
         shown();
     const int rc = QApplication::exec();
+    // Out of the event loop without the close (a quit from elsewhere): the
+    // release and the end's bound come first all the same.
+    platform::finalrelease::write();
+    platform::finalrelease::endWithin(platform::finalrelease::ExitBoundMs, rc);
     platform::finalrelease::stopWatchingDisplay();
     if (platform::soundcalls::stuck()) {
         // A stream hangs in the sound libraries: their clean-up, and the

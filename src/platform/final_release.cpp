@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dlfcn.h>
 #include <exception>
 #include <iterator>
 #include <mutex>
@@ -51,6 +53,13 @@ constexpr int Fatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 struct sigaction g_previousFatal[std::size(Fatal)] = {};
 std::terminate_handler g_previousTerminate = nullptr;
 XIOErrorHandler g_previousDisplayError = nullptr;
+
+// The process whose endings are covered: a child forked from it without
+// exec (the release guard) has the port's descriptor too, and must not
+// release a radio its parent keys.
+std::atomic<pid_t> g_coveredPid{0};
+using ExitFunction = void (*)(int);
+std::atomic<ExitFunction> g_libraryExit{nullptr};
 
 void napMs(long ms)
 {
@@ -150,12 +159,34 @@ int onDisplayLost(Display* display)
     std::exit(1);
 }
 
-void onExit(int status, void*)
+bool inCoveredProcess() { return g_coveredPid.load() == ::getpid(); }
+
+// exit() has been called, or main() has returned.
+void beforeExitCleanUp(int status)
 {
+    if (!inCoveredProcess())
+        return;
     write();
     // The libraries' clean-up that follows may wait on a program that is
     // gone (a sound server, the display): it does not keep the process.
+    // Nobody will answer a message any more.
     endWithin(ExitBoundMs, status);
+    if (g_held.load())
+        holdEnd(false);
+}
+
+// For the return from main(), which reaches the C library's exit() without
+// passing the one below.
+void onExit(int status, void*) { beforeExitCleanUp(status); }
+
+ExitFunction libraryExit()
+{
+    ExitFunction found = g_libraryExit.load();
+    if (!found) {
+        found = reinterpret_cast<ExitFunction>(::dlsym(RTLD_NEXT, "exit"));
+        g_libraryExit.store(found);
+    }
+    return found;
 }
 
 int displayConnection()
@@ -181,7 +212,13 @@ void set(int fd, const char* bytes)
     if (fd < 0 || !bytes) {
         g_fd.store(-1);
         g_bytes.store(nullptr);
-        releaseguard::tell(-1, nullptr);
+        // A device the close lets go with the release still owed (the line
+        // does not move): the guard has nothing else to do and keeps
+        // trying. While the program runs on, the port's return releases.
+        if (bytes && g_boundMs.load() != 0)
+            releaseguard::keepOwed();
+        else
+            releaseguard::tell(-1, nullptr);
         return;
     }
     // Told first: from the moment the bytes are owed, a death of any kind
@@ -194,12 +231,12 @@ void set(int fd, const char* bytes)
 
 // Only calls that are safe in a signal handler: write, poll, ioctl,
 // nanosleep, clock_gettime.
-void writeBounded(int fd, const char* bytes)
+void writeBounded(int fd, const char* bytes, int ms)
 {
     size_t left = 0;
     while (bytes[left] != '\0')
         ++left;
-    const long long writeEnd = monotonicMs() + WriteMs;
+    const long long writeEnd = monotonicMs() + ms;
     while (left > 0) {
         const ssize_t n = ::write(fd, bytes, left);
         if (n > 0) {
@@ -217,7 +254,7 @@ void writeBounded(int fd, const char* bytes)
     }
     // Until the bytes have left, as the process ends right after; tcdrain
     // would wait for ever on an adapter that has stalled.
-    const long long drainEnd = monotonicMs() + WriteMs;
+    const long long drainEnd = monotonicMs() + ms;
     int queued = 0;
     while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && monotonicMs() < drainEnd)
         napMs(2);
@@ -240,6 +277,8 @@ void coverEveryEnding()
     if (covered)
         return;
     covered = true;
+    g_coveredPid.store(::getpid());
+    libraryExit();
     releaseguard::start();
     // A stack of its own for the handler, so that a stack overflow (deeply
     // nested message processing) still gets its release written. Threads
@@ -300,3 +339,17 @@ void holdEnd(bool held)
 }
 
 } // namespace platform::finalrelease
+
+// exit() itself. Defined in the program, it is the one every shared library
+// calls too, and it runs before any clean-up registered with atexit, by
+// whomever and whenever (a static's destructor that waits on a server gone
+// away, Qt's host-name lookup): the release goes out and the end's bound
+// is armed first. Then the C library's exit() does the rest.
+extern "C" [[noreturn]] void exit(int status) noexcept
+{
+    platform::finalrelease::beforeExitCleanUp(status);
+    if (const auto next = platform::finalrelease::libraryExit())
+        next(status);
+    std::fflush(nullptr);
+    ::_exit(status);
+}

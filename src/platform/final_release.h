@@ -3,12 +3,13 @@
 //
 // The normal close releases the radio itself. These are the endings that
 // skip it: a second termination signal during the close, the display
-// connection breaking, std::terminate, a crash (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT) and SIGQUIT. Each writes the registered bytes to the
-// port before the process goes. What no handler survives (SIGKILL, a stack
-// overflow on a thread without a signal stack, an exit that hangs and is cut
-// short) is the release guard's (platform/release_guard.h), which is told
-// everything registered here.
+// connection breaking, exit() called by anyone, std::terminate, a crash
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and SIGQUIT. Each writes the
+// registered bytes to the port before the process goes, within WriteMs
+// twice. What no handler survives (SIGKILL, a stack overflow on a thread
+// without a signal stack), and a line that does not take the release
+// within that bound, are the release guard's (platform/release_guard.h),
+// which is told everything registered here.
 //
 // While a release is owed the port registers its descriptor and the bytes
 // (RadioPort keeps them current); the write itself only makes calls that
@@ -19,8 +20,12 @@
 namespace platform::finalrelease {
 
 // Names the device and the bytes to write to it. `bytes` must live for the
-// whole run (a literal); nullptr or fd < 0 names nothing. One thread only.
-// Newly named bytes are owed again, even after an earlier write.
+// whole run (a literal); nullptr names nothing. fd < 0 with bytes: the
+// device is being closed while they are still owed (they could not be
+// written); once the end has begun (see endWithin) the release guard keeps
+// them and goes on trying after the program has gone, otherwise they wait
+// for the port to come back. One thread only. Newly named bytes are owed
+// again, even after an earlier write.
 void set(int fd, const char* bytes);
 
 // Writes the registered bytes, once for each time they were named: a write
@@ -30,17 +35,20 @@ void set(int fd, const char* bytes);
 void write();
 inline constexpr int WriteMs = 200;
 
-// The write itself, for any descriptor (the release guard's too).
-void writeBounded(int fd, const char* bytes);
+// The write itself, for any descriptor (the release guard's too): a write
+// bounded to `ms`, then their leaving the device bounded to `ms` more.
+void writeBounded(int fd, const char* bytes, int ms = WriteMs);
 // The monotonic clock in milliseconds, safe in a signal handler.
 long long monotonicMs();
 
 // From now on every ending above writes the release first, then ends as it
 // would have (a crash still dumps core); the display connection is watched,
 // so that its end writes the release at once and ends the process within
-// ExitBoundMs, whatever exit-time clean-up is pending; the release guard is
-// started. The program's start calls this once, after the display
-// connection has been made.
+// ExitBoundMs, whatever exit-time clean-up is pending; exit(), called from
+// anywhere in the process (Qt's display plugin calls it itself), writes the
+// release and arms that bound before any clean-up registered with atexit
+// runs; the release guard is started. The program's start calls this once,
+// after the display connection has been made.
 void coverEveryEnding();
 
 // The display connection is over for the program (its end is near): it is

@@ -101,7 +101,8 @@ void RadioPort::registerFinalWrite()
         platform::finalrelease::set(int(m_port->handle()), m_finalWrite);
         m_finalRegistered = true;
     } else if (m_finalRegistered) {
-        platform::finalrelease::set(-1, nullptr);
+        // Closed with the release still owed, or nothing owed any more.
+        platform::finalrelease::set(-1, m_finalWrite);
         m_finalRegistered = false;
     }
 }

@@ -235,6 +235,13 @@ void RadioSim::setPaced(bool on)
     wakeThread();
 }
 
+void RadioSim::setStalled(bool stalled)
+{
+    std::lock_guard lock(mutex_);
+    stalled_ = stalled;
+    wakeThread();
+}
+
 bool RadioSim::paced() const
 {
     std::lock_guard lock(mutex_);
@@ -401,7 +408,8 @@ void RadioSim::run()
             if (stopping_)
                 return;
             handlePullRequest();
-            runDueCommands(nowUs(), entries);
+            if (!stalled_)
+                runDueCommands(nowUs(), entries);
             observer = observer_;
         }
         // Outside the lock: an observer may call back into the radio.
@@ -423,15 +431,15 @@ void RadioSim::run()
             // Paced, what is due leaves once a line tick however often the
             // thread wakes for commands coming in.
             const bool tick = byteTimeUs() == 0 || now >= lastWriteUs_ + kLineTickUs;
-            if (masterFd_ >= 0 && !slaveGone_ && !lineFull_ && tick)
+            if (masterFd_ >= 0 && !slaveGone_ && !lineFull_ && tick && !stalled_)
                 writeDue(now);
-            if (masterFd_ >= 0) {
+            if (masterFd_ >= 0 && !stalled_) {
                 if (slaveGone_)
                     fds[1] = {notifyFd_, POLLIN, 0};
                 else
                     fds[1] = {masterFd_, short(POLLIN | (lineFull_ ? POLLOUT : 0)), 0};
             }
-            const qint64 wake = nextWakeUs();
+            const qint64 wake = stalled_ ? -1 : nextWakeUs();
             if (wake >= 0) {
                 const qint64 wait = std::max<qint64>(0, wake - now);
                 timeout.tv_sec = time_t(wait / 1'000'000);
@@ -450,7 +458,7 @@ void RadioSim::run()
             std::uint64_t count = 0;
             (void)!::read(wakeFd_, &count, sizeof count);
         }
-        if (generation != generation_ || fds[1].fd < 0 || fds[1].revents == 0)
+        if (generation != generation_ || stalled_ || fds[1].fd < 0 || fds[1].revents == 0)
             continue;
         if (fds[1].fd == notifyFd_) {
             // Someone opened a slave: look at the master again.

@@ -117,6 +117,11 @@ public:
     void setPaced(bool on);
     bool paced() const;
 
+    // A stopped radio: nothing moves on the line. What the program writes
+    // stays in the device's buffer, and once that is full its writes wait;
+    // nothing is answered. Moving again, the radio takes it all in.
+    void setStalled(bool stalled);
+
     // Faults.
     void setAnswerDelayMs(int ms);       // every answer waits this long
     void setDropAnswers(bool drop);      // commands run, answers are lost
@@ -226,6 +231,7 @@ private:
     qint64 lastDueUs_ = 0;                // answers leave in order
 
     bool paced_ = false;
+    bool stalled_ = false;
     int answerDelayMs_ = 0;
     bool dropAnswers_ = false;
     bool fragmentAnswers_ = false;

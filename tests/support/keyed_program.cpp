@@ -9,9 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <thread>
@@ -32,6 +37,36 @@
 namespace keyedprogram {
 
 namespace {
+
+// The calling thread's time on a processor and waiting for one, as the
+// scheduler counts them.
+struct ThreadTimes
+{
+    qint64 runningNs = 0;
+    qint64 queuedNs = 0;
+};
+ThreadTimes threadTimes()
+{
+    ThreadTimes times;
+    if (std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        long long running = 0;
+        long long queued = 0;
+        if (std::fscanf(f, "%lld %lld", &running, &queued) == 2)
+            times = {running, queued};
+        std::fclose(f);
+    }
+    return times;
+}
+
+// A clean-up at exit that waits for ever (on a server gone away, say).
+struct HangsAtExit
+{
+    ~HangsAtExit()
+    {
+        for (;;)
+            ::pause();
+    }
+};
 
 // Recurses until the thread's stack runs out.
 int deeper(volatile int* depth)
@@ -132,6 +167,56 @@ int run(const Options& options)
                 volatile int depth = 1;
                 deeper(&depth);
             }).detach();
+        } else if (std::strncmp(line, "presses", 7) == 0) {
+            const int count = std::atoi(line + 7);
+            qint64 longestWait = 0;
+            qint64 longest = 0;
+            // The pointer comes onto the button first, as a user's does.
+            QTest::mouseMove(Form1->SpeedButton43);
+            QCoreApplication::processEvents();
+            for (int i = 0; i < count && Form1; ++i) {
+                const ThreadTimes before = threadTimes();
+                QElapsedTimer clock;
+                clock.start();
+                QTest::mouseClick(Form1->SpeedButton43, Qt::LeftButton);
+                const qint64 took = clock.nsecsElapsed();
+                const ThreadTimes after = threadTimes();
+                const qint64 waited = took - (after.runningNs - before.runningNs) - (after.queuedNs - before.queuedNs);
+                longestWait = std::max(longestWait, waited / 1000000);
+                longest = std::max(longest, took / 1000000);
+                // What a user's next press would find: the window's messages handled.
+                QCoreApplication::processEvents();
+            }
+            say("pressed " + QByteArray::number(longestWait) + " " + QByteArray::number(longest));
+        } else if (std::strncmp(line, "fill", 4) == 0) {
+            Form1->Listen->stop();
+            const int fd = int(Form1->Comport2a->serial()->handle());
+            char filler[512];
+            std::memset(filler, 'Z', sizeof filler);
+            // Big pieces first, then single bytes into the last room; the
+            // system moves what was written on inside the device a moment
+            // later, which may make room again: full is full for a while.
+            bool full = true;
+            pollfd room{fd, POLLOUT, 0};
+            do {
+                for (const size_t piece : {sizeof filler, size_t(1)}) {
+                    ssize_t n = 0;
+                    while ((n = ::write(fd, filler, piece)) > 0 || (n < 0 && errno == EINTR)) {
+                    }
+                    full = full && (errno == EAGAIN || errno == EWOULDBLOCK);
+                }
+            } while (full && ::poll(&room, 1, 500) > 0);
+            say(full ? "full" : "not full");
+        } else if (std::strncmp(line, "exit", 4) == 0) {
+            // Constructed now, after the program's start: its destructor
+            // runs first at exit.
+            static HangsAtExit hangs;
+            say("exit");
+            void* library = ::dlopen(CORVANE_EXIT_LIBRARY, RTLD_NOW);
+            const auto callExit = library ? reinterpret_cast<void (*)(int)>(::dlsym(library, "corvane_test_exit")) : nullptr;
+            if (callExit)
+                callExit(3);
+            say("no exit");
         } else if (std::strncmp(line, "audio settings", 14) == 0) {
             Form1->MenuItem11->trigger();
         } else if (std::strncmp(line, "dtmf", 4) == 0) {
@@ -170,7 +255,8 @@ std::optional<int> runIfAsked(int argc, char* argv[])
     return run(options);
 }
 
-bool start(QProcess& program, const Options& options, const QProcessEnvironment& environment)
+bool start(QProcess& program, const Options& options, const QProcessEnvironment& environment,
+           QList<QByteArray>* saidBefore)
 {
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::SeparateChannels);
@@ -197,7 +283,16 @@ bool start(QProcess& program, const Options& options, const QProcessEnvironment&
     if (!options.portAudio.isEmpty())
         arguments << QStringLiteral("portaudio=") + options.portAudio;
     program.start(QCoreApplication::applicationFilePath(), arguments);
-    return program.waitForStarted(10000) && nextLine(program, 60000) == "keyed";
+    if (!program.waitForStarted(10000))
+        return false;
+    for (;;) {
+        const QByteArray line = nextLine(program, 60000);
+        if (line == "keyed")
+            return true;
+        if (line.isEmpty() || !saidBefore)
+            return false;
+        *saidBefore << line;
+    }
 }
 
 bool ended(QProcess& program, int timeoutMs)

@@ -18,7 +18,19 @@
 //                     the line past the program, as line noise or another
 //                     writer would, then says "half";
 //   "lookup"          starts a host-name lookup and says "lookup";
-//   "overflow"        overflows the stack of a new thread.
+//   "overflow"        overflows the stack of a new thread;
+//   "presses <n>"     clicks the CAT PTT button n times and says
+//                     "pressed <wait> <ms>": the longest time a click spent
+//                     waiting (neither running nor waiting for a processor,
+//                     which a busy machine stretches), and the longest time
+//                     a click took;
+//   "fill"            stops the poll and fills the line past the program
+//                     with bytes no command is made of, as another writer
+//                     would while the radio does not read, until the device
+//                     takes no more; then says "full";
+//   "exit"            registers a clean-up at exit that never returns (a
+//                     static's destructor), says "exit", and has a shared
+//                     library call exit(3).
 // And on its standard output: "message: <text>" for each message box (none
 // is shown, unless the options ask for real ones), "modal" when a modal
 // window is first up (with real boxes), "audio off" when Audio goes off,
@@ -49,9 +61,12 @@ struct Options
 std::optional<int> runIfAsked(int argc, char* argv[]);
 
 // Starts this binary as the keyed program with `environment` and waits
-// (bounded) until it says "keyed". The process dumps no core.
+// (bounded) until it says "keyed"; what it said before goes to `saidBefore`
+// (without it, anything else said first fails the start). The process
+// dumps no core.
 bool start(QProcess& program, const Options& options,
-           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+           QList<QByteArray>* saidBefore = nullptr);
 
 // The process has ended, or ends within `timeoutMs` (unlike
 // QProcess::waitForFinished, an end already seen counts).
