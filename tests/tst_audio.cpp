@@ -38,6 +38,16 @@ QStringList entries(const QListWidget* list)
     return texts;
 }
 
+// The entries drawn in bold: the devices in use.
+QStringList boldEntries(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->font().bold())
+            texts << list->item(i)->text();
+    return texts;
+}
+
 bool audioOn() { return Form1->SpeedButton38->isOn(); }
 
 // Opens the Audio config window as its menu item does and runs `check`
@@ -451,9 +461,15 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(entries(Form3->ListBox5),
                                       (QStringList{"Radio-RX (rx)", "Speaker (spk)", "Radio-TX (trx)"}), 5000);
             QCOMPARE(entries(Form3->ListBox6), entries(Form3->ListBox5));
-            QVERIFY(entries(Form3->ListBox1).contains(QStringLiteral("Monitor of Radio-RX (rx.monitor)")));
-            QCOMPARE(Form3->ListBox1->currentRow(), 0);
-            QCOMPARE(Form3->ListBox5->currentRow(), 0);
+            // The devices in use, the server's defaults, are the ones shown
+            // selected and in bold; the window says what "Set" changes.
+            QCOMPARE(Form3->ListBox1->currentItem()->text(), QStringLiteral("Monitor of Radio-RX (rx.monitor)"));
+            QCOMPARE(boldEntries(Form3->ListBox1), QStringList{"Monitor of Radio-RX (rx.monitor)"});
+            QCOMPARE(Form3->ListBox5->currentItem()->text(), QStringLiteral("Speaker (spk)"));
+            QCOMPARE(boldEntries(Form3->ListBox5), QStringList{"Speaker (spk)"});
+            QVERIFY(boldEntries(Form3->ListBox6).isEmpty());
+            QVERIFY(Form3->Label23->isVisible());
+            QVERIFY(Form3->Label23->text().contains(QLatin1String("the default for every program")));
             QCOMPARE(Form3->ListBox6->currentRow(), 2);
             QCOMPARE(Form1->DtmfDeviceIndex, 2);
 
@@ -464,9 +480,15 @@ private slots:
             QCOMPARE(Form3->ListBox6->count(), 4);
             QCOMPARE(Form3->ListBox6->currentItem()->text(), QStringLiteral("Radio-TX (trx)"));
 
+            QCOMPARE(Form3->ListBox5->currentItem()->text(), QStringLiteral("Speaker (spk)"));
+            QCOMPARE(boldEntries(Form3->ListBox5), QStringList{"Speaker (spk)"});
+
             Form3->ListBox5->setCurrentRow(3);
-            Form3->SpeedButton7Click();
+            QTest::mouseClick(Form3->SpeedButton7, Qt::LeftButton);
             QTRY_COMPARE(server.defaultSink(), QStringLiteral("extra"));
+            // The mark follows the device in use; the selection stays.
+            QTRY_COMPARE_WITH_TIMEOUT(boldEntries(Form3->ListBox5), QStringList{"Extra-Sink (extra)"}, 5000);
+            QCOMPARE(Form3->ListBox5->currentRow(), 3);
 
             Form3->ListBox6->setCurrentRow(1);
             Form3->SpeedButton8Click();
@@ -504,7 +526,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(entries(Form3->ListBox5),
                                       (QStringList{"Radio-RX (rx)", "Speaker (spk)", "Radio-TX (trx)"}), 10000);
             QVERIFY(entries(Form3->ListBox1).contains(QStringLiteral("Monitor of Radio-RX (rx.monitor)")));
-            QCOMPARE(Form3->ListBox5->currentRow(), 0);
+            QCOMPARE(Form3->ListBox5->currentItem()->text(), QStringLiteral("Speaker (spk)"));
             checked = true;
         });
         QVERIFY(checked);

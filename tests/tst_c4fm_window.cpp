@@ -196,16 +196,34 @@ private slots:
         QTRY_VERIFY(Form1->Listen->isActive());
     }
 
-    // Only over USB and in C4FM mode.
+    // Only over USB and in C4FM mode; a click on the opener elsewhere says
+    // why nothing opens. In another mode since the radio came on, the
+    // opener stands enabled (it is disabled only on leaving C4FM).
+    void openerConditions_data()
+    {
+        QTest::addColumn<int>("connection");
+        QTest::addColumn<char>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("RS-232, C4FM") << int(radiosim::Connection::Rs232) << 'E'
+                                      << QString::fromLatin1(TForm1::C4fmNeedsUsb);
+        QTest::newRow("USB, USB mode") << int(radiosim::Connection::Usb) << '2'
+                                       << QString::fromLatin1(TForm1::C4fmNeedsC4fmMode);
+    }
     void openerConditions()
     {
-        QVERIFY(startInC4fm(0x45, 0x5A, radiosim::Connection::Rs232));
-        Form1->Label72Click();
-        QVERIFY(!Form11->isVisible());
-        QVERIFY(!PortHandOver::leased());
-        Form1->ConnectionType = QStringLiteral("USB");
-        Form1->SpeedButton26->setOn(false);
-        Form1->Label72Click();
+        QFETCH(int, connection);
+        QFETCH(char, mode);
+        QFETCH(QString, message);
+        fx->radio.setConnection(radiosim::Connection(connection));
+        fx->radio.withState([&](radiosim::RadioState& s) { s.vfoA.mode = mode; });
+        fx->startProgram();
+        QVERIFY(fx->connectAndIdentify());
+        QTRY_VERIFY(!Form1->ConnectionType.isEmpty() && !PortHandOver::leased() && Form1->Label72->isEnabled()
+                    && Form1->SpeedButton26->isOn() == (mode == 'E'));
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTest::mouseClick(Form1->Label72, Qt::LeftButton);
+        QCOMPARE(fx->recorder.shown, QStringList{message});
         QVERIFY(!Form11->isVisible());
         QVERIFY(!PortHandOver::leased());
     }

@@ -5,6 +5,7 @@
 #include "support/http_test_server.h"
 #include "widgets/map_view.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -122,6 +123,30 @@ private slots:
         map->update();
         QTest::qWait(200);
         QCOMPARE(server->requestCount(), asked);
+    }
+
+    // A map none of whose tiles could be had says so along its foot; shown
+    // again, it tries once more, and the notice goes with the first tile.
+    void unavailableMapSaysSo()
+    {
+        server->setMode(HttpTestServer::Mode::NotFound);
+        makeMap(248, 153);
+        QVERIFY(!map->notice()->isVisible());
+        map->setActive(true);
+        QTRY_VERIFY(map->notice()->isVisible());
+        QCOMPARE(map->notice()->text(), QStringLiteral("The map could not be loaded from 127.0.0.1."));
+        QCOMPARE(map->notice()->geometry().bottom(), map->rect().bottom());
+        QVERIFY(map->notice()->geometry().top() > map->height() / 2);
+        // Clicks pass through it to the map.
+        QSignalSpy pressed(map.get(), &MapView::mousePressed);
+        QTest::mouseClick(map->notice(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(pressed.count(), 1);
+
+        server->setMode(HttpTestServer::Mode::Normal);
+        map->hide();
+        map->show();
+        QTRY_VERIFY(map->cachedTileCount() > 0);
+        QVERIFY(!map->notice()->isVisible());
     }
 
     // A drag pans the map and reports each change; a click in place moves nothing.

@@ -416,33 +416,62 @@ private slots:
     }
 
     // A reply that is no location changes nothing, and the window goes on.
+    // The look-up at opening says nothing; a press of "◉" says why it found
+    // no position.
     void geolocationFailures_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("json");
-        QTest::newRow("garbage") << int(HttpTestServer::Mode::Garbage) << QByteArray();
-        QTest::newRow("not found") << int(HttpTestServer::Mode::NotFound) << QByteArray();
-        QTest::newRow("no loc") << int(HttpTestServer::Mode::Normal) << QByteArray(R"({"city":"Nowhere"})");
-        QTest::newRow("half a loc") << int(HttpTestServer::Mode::Normal) << QByteArray(R"({"loc":"52.1"})");
-        QTest::newRow("no answer") << int(HttpTestServer::Mode::Silent) << QByteArray();
+        QTest::addColumn<QString>("message");
+        const QString noAnswer = QString::fromLatin1(TForm6::LocationNotAnswered).arg("127.0.0.1");
+        const QString noPosition = QString::fromLatin1(TForm6::LocationNotInAnswer).arg("127.0.0.1");
+        QTest::newRow("garbage") << int(HttpTestServer::Mode::Garbage) << QByteArray() << noAnswer;
+        QTest::newRow("not found") << int(HttpTestServer::Mode::NotFound) << QByteArray() << noAnswer;
+        QTest::newRow("no loc") << int(HttpTestServer::Mode::Normal) << QByteArray(R"({"city":"Nowhere"})")
+                                << noPosition;
+        QTest::newRow("half a loc") << int(HttpTestServer::Mode::Normal) << QByteArray(R"({"loc":"52.1"})")
+                                    << noPosition;
+        QTest::newRow("no answer") << int(HttpTestServer::Mode::Silent) << QByteArray() << noAnswer;
     }
 
     void geolocationFailures()
     {
         QFETCH(int, mode);
         QFETCH(QByteArray, json);
+        QFETCH(QString, message);
         server->setMode(HttpTestServer::Mode(mode));
         server->setJson(json);
         fx->startProgram();
-        whileOpen([this] {
+        whileOpen([&] {
             QVERIFY(server->requests().contains(QStringLiteral("/json")));
             QCOMPARE(Form6->Edit2->text(), Blanks);
             QCOMPARE(Form6->Edit3->text(), Blanks);
             QCOMPARE(Form6->StationPosition, position::StationPosition{});
             QVERIFY(QApplication::overrideCursor() == nullptr);
+            QVERIFY(fx->recorder.shown.isEmpty());
+
+            QTest::mouseClick(Form6->BitBtn3, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(fx->recorder.shown, QStringList{message},
+                                      TForm6::GeolocationTimeoutMs + 5000);
+            QCOMPARE(Form6->StationPosition, position::StationPosition{});
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+
             // Still usable: a click on the map sets a position.
             QTest::mouseClick(Form6->MapView1, Qt::LeftButton, {}, QPoint(30, 30));
             QVERIFY(!Form6->Edit2->text().trimmed().isEmpty());
+        });
+    }
+
+    // With the look-up switched off, "◉" says so.
+    void noGeolocationService()
+    {
+        qputenv("CORVANE_GEOLOCATION_URL", "");
+        fx->startProgram();
+        whileOpen([this] {
+            QVERIFY(fx->recorder.shown.isEmpty());
+            QTest::mouseClick(Form6->BitBtn3, Qt::LeftButton);
+            QCOMPARE(fx->recorder.shown, QStringList{QString::fromLatin1(TForm6::NoLocationService)});
+            QVERIFY(!server->requests().contains(QStringLiteral("/json")));
         });
     }
 

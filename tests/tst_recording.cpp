@@ -495,6 +495,25 @@ private slots:
         QCOMPARE(Form1->LUDPComponent1->state(), QAbstractSocket::BoundState);
     }
 
+    // Without the player beside the program, a click on "Show" says where
+    // it was looked for, and nothing is listening for it.
+    void showWithoutThePlayerSaysWhere()
+    {
+        QFile::remove(folder.filePath("Sollex"));
+        recording::setPlayerPort(0);
+        SimFixture fx;
+        fx.startProgram();
+        QVERIFY(fx.connectAndIdentify());
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTRY_VERIFY(Form1->SpeedButton59->isEnabled());
+        QTest::mouseClick(Form1->SpeedButton59, Qt::LeftButton);
+        QCOMPARE(fx.recorder.shown.size(), 1);
+        QVERIFY(fx.recorder.shown[0].contains(QStringLiteral("\"Sollex\" was not found in ")
+                                              + QDir::toNativeSeparators(folder.path())));
+        QVERIFY(!Form1->LUDPComponent1);
+    }
+
     void dtmfKeysPlayOnTheChosenDevice()
     {
         REQUIRE_SOUND_SERVER(server);

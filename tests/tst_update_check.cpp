@@ -236,6 +236,11 @@ private slots:
         QTest::newRow("content-length repeated") << ok + "Content-Length: 2\r\nContent-Length: 2\r\n\r\nok" << true
                                                  << QByteArray("ok");
         QTest::newRow("content-lengths differ") << ok + "Content-Length: 2, 3\r\n\r\nok" << false << QByteArray();
+        // Qt reads the body by the first line: which one is true is not known.
+        QTest::newRow("content-length lines differ")
+            << ok + "Content-Length: 4\r\nContent-Length: 5\r\n\r\n3.05\n" << false << QByteArray();
+        QTest::newRow("content-length lines differ, the longer first")
+            << ok + "Content-Length: 5\r\ncontent-length: 4\r\n\r\n3.05\n" << false << QByteArray();
         for (const char* bad : {"2a", "-2", "0x2"})
             QTest::addRow("content-length \"%s\"", bad) << ok + "Content-Length: " + bad + "\r\n\r\nok" << false
                                                         << QByteArray();

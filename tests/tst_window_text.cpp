@@ -23,7 +23,9 @@
 #include "radio/serial_devices_window.h"
 #include "support/app_fixture.h"
 #include "widgets/fitted_cell_delegate.h"
+#include "tools/date_position_window.h"
 #include "widgets/label.h"
+#include "widgets/map_view.h"
 #include "widgets/speed_button.h"
 #include "widgets/symbol_text.h"
 
@@ -173,6 +175,17 @@ QString describe(const QList<Misfit>& misfits)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Tiles from the usual server that never come: the map shows its notice.
+class UnreachableTiles : public TileSource
+{
+public:
+    void fetch(const TileKey& key) override
+    {
+        QMetaObject::invokeMethod(this, [this, key] { emit tileArrived(key, QImage()); }, Qt::QueuedConnection);
+    }
+    QString origin() const override { return QStringLiteral("tile.openstreetmap.org"); }
+};
+
 } // namespace
 
 class TestWindowText : public QObject
@@ -245,11 +258,15 @@ private slots:
         QVERIFY(Form1->Panel30->isVisible());
         misfits << look(Form1, QStringLiteral("memory"));
 
+        // The map of the position window says that it could not be loaded.
+        Form6->MapView1->setTileSource(new UnreachableTiles);
         for (QWidget* w : std::initializer_list<QWidget*>{Form2, Form3, Form4, formOnDemand(Form5), Form6, Form7, Form8,
                                                           formOnDemand(Form9), Form10, Form11, Form12,
                                                           formOnDemand(Form13), formOnDemand(Form14)}) {
             DialogZoom(w);
             w->show();
+            if (w == Form6)
+                QTRY_VERIFY(Form6->MapView1->notice()->isVisible());
             misfits << look(w);
             w->hide();
         }

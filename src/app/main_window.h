@@ -677,6 +677,8 @@ public:
     void setupPositionAndC4fm();
     void MenuItem10Click();    // "Set Date/Time/CallSign/Position"
     void Label72Click();       // "⯈" on the C4FM button: the C4FM window
+    static constexpr const char* C4fmNeedsUsb = "The C4FM options can be set only over the radio's USB port.";
+    static constexpr const char* C4fmNeedsC4fmMode = "The C4FM options can be set only in C4FM mode: press C4FM first.";
     void DrawEmptySpectrum();
     void CloseRecordingPlayerWindow();
     // Menu editor (src/tools/menu_window.cpp)

@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,31 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// The one length every Content-Length line of the reply names, or nothing
+// when they name none, or several, or something that is no whole number.
+// Qt reads the body by the first line alone and may hand the lines on
+// joined by ", ": each line's every part must name the same length, or the
+// reply cannot say where its body ends.
+std::optional<qint64> announcedLength(const QNetworkReply& reply)
+{
+    std::optional<qint64> length;
+    for (const QNetworkReply::RawHeaderPair& header : reply.rawHeaderPairs()) {
+        if (header.first.compare("Content-Length", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray& part : header.second.split(',')) {
+            const QByteArray digits = part.trimmed();
+            if (digits.isEmpty() || digits.size() > 18
+                || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return std::nullopt;
+            const qint64 n = digits.toLongLong();
+            if (length && *length != n)
+                return std::nullopt;
+            length = n;
+        }
+    }
+    return length;
+}
+
 // Whether the body Qt delivered is the whole body the server sent. Qt fails
 // a reply closed before its Content-Length, but it takes a chunk size it
 // cannot read for the last chunk, and it misses a close inside a chunk when
@@ -123,9 +149,9 @@ bool isWholeBody(const QNetworkReply& reply, qint64 bodyBytes)
         return false;
     if (!reply.hasRawHeader("Content-Length"))
         return true; // the body ran to the close
-    // Present but unreadable (Qt gives nothing for "2a" or "2, 3") is no length.
-    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
-    return length.isValid() && length.toLongLong() == bodyBytes;
+    // Present but unreadable ("2a"), or lines that disagree, is no length.
+    const auto length = announcedLength(reply);
+    return length && *length == bodyBytes;
 }
 
 std::optional<int> positiveNumber(const char* text)

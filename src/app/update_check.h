@@ -6,8 +6,9 @@
 // transfer time-out and a deadline, and only a complete HTTP 2xx reply of at
 // most MaxReplyBytes counts. Everything else (no network, a refused
 // connection, a TLS failure, a redirect to plain http, a reply too large, a
-// reply cut short or sent in chunks) ends silently, as a missing update
-// notice is no reason to bother the user.
+// reply cut short or sent in chunks, a reply whose Content-Length lines
+// disagree) ends silently, as a missing update notice is no reason to
+// bother the user.
 //
 // The request itself runs in a short-lived process of this same program
 // (see runRequestProcess): the TLS stack it loads, some 6 MB that a library

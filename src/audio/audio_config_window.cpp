@@ -32,6 +32,33 @@ void selectFirst(QListWidget* list)
         list->setCurrentRow(0);
 }
 
+// The entry of the device in use is drawn bold and says what it is.
+void markInUse(QListWidget* list, const QString& inUse, const QString& hint)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const bool used = !inUse.isEmpty() && item->text() == inUse;
+        QFont f = list->font();
+        f.setBold(used);
+        item->setFont(f);
+        item->setToolTip(used ? hint : QString());
+    }
+}
+
+// The device in use is the one shown selected, the first when none is.
+void selectInUse(QListWidget* list, const QString& inUse)
+{
+    const QList<QListWidgetItem*> found = inUse.isEmpty() ? QList<QListWidgetItem*>()
+                                                          : list->findItems(inUse, Qt::MatchExactly);
+    if (found.isEmpty())
+        selectFirst(list);
+    else
+        list->setCurrentItem(found.first());
+}
+
+const QString InputInUse = QStringLiteral("In use: the sound system's default recording device");
+const QString OutputInUse = QStringLiteral("In use: the sound system's default playback device");
+
 QString selectedText(const QListWidget* list)
 {
     const QListWidgetItem* item = list->currentItem();
@@ -47,9 +74,9 @@ SpeedButton* button(QWidget* parent, const char* name, const QString& caption, c
     return b;
 }
 
-QListWidget* deviceList(QWidget* parent, const char* name, int x, int y, int height)
+QListWidget* deviceList(QWidget* parent, const char* name, int x, int y, int width, int height)
 {
-    auto* l = place(new QListWidget(parent), name, x, y, 352, height);
+    auto* l = place(new QListWidget(parent), name, x, y, width, height);
     l->setToolTip(QStringLiteral("Double click to set device"));
     return l;
 }
@@ -65,16 +92,24 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(368, 432);
 
-    Label17 = place(new Label(QStringLiteral("Input devices"), this), "Label17", 8, 6, 352, 18);
-    ListBox1 = deviceList(this, "ListBox1", 8, 24, 86);
+    // The two "Set" buttons change what every program uses, not only this
+    // one: the window says so where it is read first.
+    Label23 = place(new Label(QLatin1String(InUseNote), this), "Label23", 8, 2, 352, 48);
+    Label23->setWordWrap(true);
+    Label17 = place(new Label(QStringLiteral("Input devices"), this), "Label17", 8, 52, 352, 18);
+    ListBox1 = deviceList(this, "ListBox1", 8, 70, 352, 70);
     SpeedButton6 = button(this, "SpeedButton6", QStringLiteral("Set input device"),
-                          QStringLiteral("Set the device for listening in program"), 8, 114, 170);
-    Label18 = place(new Label(QStringLiteral("Output devices"), this), "Label18", 8, 146, 352, 18);
-    ListBox5 = deviceList(this, "ListBox5", 8, 164, 86);
+                          QStringLiteral("Make the selected device the sound system's default recording device, "
+                                         "for every program"),
+                          8, 144, 170);
+    Label18 = place(new Label(QStringLiteral("Output devices"), this), "Label18", 8, 176, 352, 18);
+    ListBox5 = deviceList(this, "ListBox5", 8, 194, 352, 70);
     SpeedButton7 = button(this, "SpeedButton7", QStringLiteral("Set output device"),
-                          QStringLiteral("Set the default device for sound from program"), 8, 254, 170);
-    Label19 = place(new Label(QStringLiteral("DTMF/Play output devices"), this), "Label19", 8, 286, 352, 18);
-    ListBox6 = deviceList(this, "ListBox6", 8, 304, 86);
+                          QStringLiteral("Make the selected device the sound system's default playback device, "
+                                         "for every program"),
+                          8, 268, 170);
+    Label19 = place(new Label(QStringLiteral("DTMF/Play output devices"), this), "Label19", 8, 300, 352, 18);
+    ListBox6 = deviceList(this, "ListBox6", 8, 318, 352, 72);
     SpeedButton8 = button(this, "SpeedButton8", QStringLiteral("Set DTMF output device"),
                           QStringLiteral("Set DTMF output device"), 8, 396, 170);
     SpeedButton5 = button(this, "SpeedButton5", QStringLiteral("Close"), QString(), 280, 396, 80);
@@ -162,19 +197,27 @@ void TForm3::devicesRead(const audio::DeviceLists& lists)
     // next showing reads again.
     if (!isVisible())
         return;
+    m_inputInUse = lists.defaultInput;
+    m_outputInUse = lists.defaultOutput;
     if (!std::exchange(m_visibleListsOwed, false)) {
         ListBox4->clear();
         ListBox4->addItems(lists.outputs);
         ListBox3->clear();
         ListBox3->addItems(lists.inputs);
         showChangedLists();
+        // The device in use may have changed without the lists ("Set", or
+        // another program): the marks follow, the selection stays.
+        markInUse(ListBox1, m_inputInUse, InputInUse);
+        markInUse(ListBox5, m_outputInUse, OutputInUse);
         return;
     }
     ListBox5->addItems(lists.outputs);
     ListBox6->addItems(lists.outputs);
     ListBox1->addItems(lists.inputs);
-    selectFirst(ListBox1);
-    selectFirst(ListBox5);
+    markInUse(ListBox1, m_inputInUse, InputInUse);
+    markInUse(ListBox5, m_outputInUse, OutputInUse);
+    selectInUse(ListBox1, m_inputInUse);
+    selectInUse(ListBox5, m_outputInUse);
     selectDtmfEntry();
     const QString failed = audio::audioLibLoadMessage(lists.load);
     if (!failed.isEmpty())
@@ -187,7 +230,7 @@ void TForm3::showChangedLists()
     if (inputs != entries(ListBox1)) {
         ListBox1->clear();
         ListBox1->addItems(inputs);
-        selectFirst(ListBox1);
+        selectInUse(ListBox1, m_inputInUse);
     }
     const QStringList outputs = entries(ListBox4);
     if (outputs != entries(ListBox5)) {
@@ -195,7 +238,7 @@ void TForm3::showChangedLists()
         ListBox5->addItems(outputs);
         ListBox6->clear();
         ListBox6->addItems(outputs);
-        selectFirst(ListBox5);
+        selectInUse(ListBox5, m_outputInUse);
         selectDtmfEntry();
     }
 }
@@ -225,7 +268,10 @@ void TForm3::SpeedButton6Click()
     const auto name = soundserver::entryServerName(selectedText(ListBox1));
     if (!name)
         return;
-    soundserver::runInBackground([name = *name] { soundserver::setDefaultSource(name); });
+    // The lists are read again once the server has the new default, so
+    // that the mark of the device in use follows at once.
+    soundserver::runInBackground([name = *name] { soundserver::setDefaultSource(name); }, this,
+                                 [this] { guarded([this] { FillHiddenDeviceLists(); }); });
     DelayWithMessages(1000, ToolPumpMs);
 }
 
@@ -234,6 +280,7 @@ void TForm3::SpeedButton7Click()
     const auto name = soundserver::entryServerName(selectedText(ListBox5));
     if (!name)
         return;
-    soundserver::runInBackground([name = *name] { soundserver::setDefaultSink(name); });
+    soundserver::runInBackground([name = *name] { soundserver::setDefaultSink(name); }, this,
+                                 [this] { guarded([this] { FillHiddenDeviceLists(); }); });
     DelayWithMessages(1000, ToolPumpMs);
 }

@@ -3,7 +3,8 @@
 // devices, making one of them the server's default, and the choice of the
 // output device for DTMF tones. It opens only with audio off (its openers
 // switch audio off first) and is modal; while it is shown its lists follow
-// devices that come and go.
+// devices that come and go, and the server's default devices, the ones in
+// use (by this program and every other), stand out in bold.
 //
 // Asking the sound server can take seconds (a server that hangs holds each
 // call for its whole bound), so the lists are read off the window thread
@@ -42,6 +43,10 @@ public:
     void FillAudioDeviceLists();
     void FillHiddenDeviceLists();
 
+    static constexpr const char* InUseNote =
+        "In bold: the devices in use, the sound system's defaults. \"Set input device\" and \"Set output "
+        "device\" make the selected device the default for every program.";
+    Label* Label23 = nullptr;           // InUseNote
     Label* Label17 = nullptr;           // "Input devices"
     QListWidget* ListBox1 = nullptr;
     SpeedButton* SpeedButton6 = nullptr;
@@ -79,6 +84,9 @@ private:
     void showChangedLists();
     bool m_reading = false;
     bool m_visibleListsOwed = false;
+    // The entries of the devices in use, as the last read found them.
+    QString m_inputInUse;
+    QString m_outputInUse;
 };
 
 extern TForm3* Form3;

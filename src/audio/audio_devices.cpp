@@ -38,10 +38,16 @@ DeviceLists readDeviceLists(const QString& libraryFile)
         lists.load = AudioLib::LoadResult::NameMissing;
         return lists;
     }
-    for (const soundserver::Device& d : soundserver::listSinks())
-        lists.outputs << soundserver::entryText(d);
-    for (const soundserver::Device& d : soundserver::listSources())
-        lists.inputs << soundserver::entryText(d);
+    const auto entries = [](const QList<soundserver::Device>& devices, const std::optional<QString>& inUse,
+                            QStringList& texts, QString& inUseText) {
+        for (const soundserver::Device& d : devices) {
+            texts << soundserver::entryText(d);
+            if (inUse && d.name == *inUse)
+                inUseText = texts.last();
+        }
+    };
+    entries(soundserver::listSinks(), soundserver::defaultSinkName(), lists.outputs, lists.defaultOutput);
+    entries(soundserver::listSources(), soundserver::defaultSourceName(), lists.inputs, lists.defaultInput);
     return lists;
 }
 

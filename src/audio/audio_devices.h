@@ -33,6 +33,10 @@ struct DeviceLists
     AudioLib::LoadResult load = AudioLib::LoadResult::Loaded;
     QStringList outputs;
     QStringList inputs;
+    // The entries of the sound server's default devices, the ones in use;
+    // empty when the server named none of the listed devices.
+    QString defaultOutput;
+    QString defaultInput;
 };
 
 // Reads them without loading AudioLib itself: its library (libraryFile) is

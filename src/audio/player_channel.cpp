@@ -91,12 +91,26 @@ void TForm1::SpeedButton59Click()
     bool started = false;
     if (!PlayerWindowFound) {
         const QString program = QDir(recording::programFolder()).filePath(QLatin1String(recording::PlayerProgram));
-        if (!QFileInfo(program).isFile())
+        // The player is a program of its own: a press that finds none says
+        // where it looked, so that the user knows where to put it.
+        if (!QFileInfo(program).isFile()) {
+            dialogs::showError(QStringLiteral("The recording player \"%1\" was not found in %2\n\"Show\" starts it "
+                                              "from the program's folder.")
+                                   .arg(QLatin1String(recording::PlayerProgram),
+                                        QDir::toNativeSeparators(recording::programFolder())),
+                               this);
             return;
+        }
         qint64 pid = 0;
         started = QProcess::startDetached(program, {}, recording::programFolder(), &pid);
-        if (started)
+        if (started) {
             PlayerPid = pid;
+        } else {
+            dialogs::showError(QStringLiteral("The recording player could not be started: ")
+                                   + QDir::toNativeSeparators(program),
+                               this);
+            return;
+        }
     }
     if (!started && !PlayerWindowFound)
         return;

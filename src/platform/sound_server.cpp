@@ -196,6 +196,23 @@ std::optional<QString> entryServerName(const QString& entryText)
     return text.mid(open + 1, close - open - 1);
 }
 
+namespace {
+
+std::optional<QString> defaultName(const char* verb)
+{
+    const auto out = runPactl({QLatin1String(verb)});
+    if (!out)
+        return std::nullopt;
+    const QString name = QString::fromUtf8(*out).trimmed();
+    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
+} // namespace
+
+std::optional<QString> defaultSinkName() { return defaultName("get-default-sink"); }
+
+std::optional<QString> defaultSourceName() { return defaultName("get-default-source"); }
+
 bool setDefaultSink(const QString& name) { return setDefault("set-default-sink", name, listSinks()); }
 
 bool setDefaultSource(const QString& name) { return setDefault("set-default-source", name, listSources()); }

@@ -60,6 +60,12 @@ QString entryText(const Device& device);
 // the first ")" after a " )" was closed up; nothing when there is no such pair.
 std::optional<QString> entryServerName(const QString& entryText);
 
+// The server's name of its default sink / source, the devices every program
+// plays to and records from unless it chooses another; nothing when the
+// server cannot be reached. Waits for pactl (bounded).
+std::optional<QString> defaultSinkName();
+std::optional<QString> defaultSourceName();
+
 // Makes a listed device the server's default. The name must equal the name of
 // a device the server lists and must not look like an option ("-..."); else
 // nothing is run and false is returned. Waits for pactl (bounded).

@@ -430,8 +430,26 @@ void TForm6::BitBtn3Click()
     Sequence seq(this);
     if (!seq.started())
         return;
-    locate(seq);
-    if (!seq.alive() || !zoomUpTo16(seq))
+    const Located located = locate(seq);
+    if (!seq.alive())
+        return;
+    // The look-up at the first showing fails quietly; a press that finds
+    // nothing says why, or it would look like a button that does nothing.
+    const QString host = QUrl(geolocationUrl().trimmed()).host();
+    switch (located) {
+    case Located::Found:
+        break;
+    case Located::NoService:
+        dialogs::showError(QLatin1String(NoLocationService), this);
+        return;
+    case Located::NoAnswer:
+        dialogs::showError(QLatin1String(LocationNotAnswered).arg(host), this);
+        return;
+    case Located::NoPosition:
+        dialogs::showError(QLatin1String(LocationNotInAnswer).arg(host), this);
+        return;
+    }
+    if (!zoomUpTo16(seq))
         return;
     pinAtPinPoint();
 }
@@ -443,11 +461,11 @@ void TForm6::LocateByIpAddress()
         locate(seq);
 }
 
-void TForm6::locate(Sequence& seq)
+TForm6::Located TForm6::locate(Sequence& seq)
 {
     const QUrl url(geolocationUrl().trimmed(), QUrl::StrictMode);
     if (!update::isWebAddress(url))
-        return;
+        return Located::NoService;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack
     {
@@ -465,22 +483,25 @@ void TForm6::locate(Sequence& seq)
         body = replyBody;
     });
     if (!request.start(url))
-        return;
+        return Located::NoAnswer;
     QElapsedTimer clock;
     clock.start();
     while (!finished) {
         if (!seq.wait(50))
-            return;
+            return Located::NoAnswer;
         // A reply that trickles in never holds the window longer than this.
         if (!finished && clock.elapsed() > GeolocationTimeoutMs + 500)
-            return;
+            return Located::NoAnswer;
     }
-    const auto point = ok ? position::parseGeolocation(body) : std::nullopt;
+    if (!ok)
+        return Located::NoAnswer;
+    const auto point = position::parseGeolocation(body);
     if (!point)
-        return;
+        return Located::NoPosition;
     Edit3->setText(position::FormatDms(false, point->longitude, StationPosition));
     Edit2->setText(position::FormatDms(true, point->latitude, StationPosition));
     MapView1->setCenter(point->latitude, point->longitude);
+    return Located::Found;
 }
 
 void TForm6::CenterMapOnPosition()

@@ -62,6 +62,13 @@ public:
     // none), else a public service whose JSON reply carries "loc".
     static QString geolocationUrl();
     static constexpr int GeolocationTimeoutMs = 5000;
+    // What a press of "◉" that found no position says (%1: the service's host).
+    static constexpr const char* NoLocationService =
+        "No location service is set: CORVANE_GEOLOCATION_URL names no web address.";
+    static constexpr const char* LocationNotAnswered =
+        "Could not locate by internet address: no answer from %1.";
+    static constexpr const char* LocationNotInAnswer =
+        "Could not locate by internet address: the answer from %1 holds no position.";
 
     // Controls.
     Label* Label1 = nullptr;
@@ -106,7 +113,9 @@ private:
     // One byte pair written, or the error's message shown and false.
     bool writePair(int address, quint8 data, quint8 next);
     void reportWriteError(const QString& message);
-    void locate(Sequence& seq);
+    enum class Located { Found, NoService, NoAnswer, NoPosition };
+    // No answer also when the window closed meanwhile (seq no longer alive).
+    Located locate(Sequence& seq);
     // One memory read's own reply (see AskRadio), or nothing.
     QByteArray readMemory(Sequence& seq, int address);
     // Reads the pairs at `addresses` in turn into `replies`, and stops at

@@ -1,6 +1,7 @@
 // The main window's openers of the date/time/position window and the C4FM
 // window. Both windows keep the port while they are shown.
 
+#include "app/dialogs.h"
 #include "app/guarded.h"
 #include "app/main_window.h"
 #include "app/zoom.h"
@@ -46,8 +47,16 @@ void TForm1::MenuItem10Click()
 
 void TForm1::Label72Click()
 {
-    // The C4FM options live in radio memory, which only the USB port reaches.
-    if (ConnectionType != QLatin1String("USB") || !SpeedButton26->isOn())
+    // The C4FM options live in radio memory, which only the USB port
+    // reaches, and they belong to the C4FM mode. The opener stays usable in
+    // other modes, so a press there says why nothing opens.
+    if (ConnectionType != QLatin1String("USB")) {
+        dialogs::showError(QLatin1String(C4fmNeedsUsb), this);
         return;
+    }
+    if (!SpeedButton26->isOn()) {
+        dialogs::showError(QLatin1String(C4fmNeedsC4fmMode), this);
+        return;
+    }
     openToolWindow(this, Form11);
 }

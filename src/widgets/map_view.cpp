@@ -1,5 +1,6 @@
 #include "widgets/map_view.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,10 +8,30 @@
 
 using namespace mapmath;
 
+namespace {
+// The share of the map's height the notice takes, at its foot.
+constexpr double NoticeHeight = 0.3;
+} // namespace
+
 MapView::MapView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("MapNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setMargin(2);
+    // Dark on the light map in either theme.
+    QPalette p = m_notice->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 255, 225));
+    p.setColor(QPalette::WindowText, Qt::black);
+    m_notice->setPalette(p);
+    m_notice->setAutoFillBackground(true);
+    // Clicks and drags go to the map underneath.
+    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notice->hide();
     setTileSource(new HttpTileSource());
 }
 
@@ -26,12 +47,14 @@ void MapView::setTileSource(TileSource* source)
         connect(source, &TileSource::tileArrived, this, &MapView::tileArrived);
     }
     requestTiles();
+    updateNotice();
 }
 
 void MapView::setActive(bool active)
 {
     m_active = active;
     requestTiles();
+    updateNotice();
     update();
 }
 
@@ -111,6 +134,7 @@ void MapView::viewChanged()
     if (m_source)
         m_source->dropQueued();
     requestTiles();
+    updateNotice();
     update();
     emit changed();
 }
@@ -133,8 +157,27 @@ void MapView::tileArrived(const TileKey& key, const QImage& image)
     } else {
         m_cache.insert(key, new QImage(image));
     }
-    if (key.zoom == m_zoom)
+    if (key.zoom == m_zoom) {
+        updateNotice();
         update();
+    }
+}
+
+void MapView::updateNotice()
+{
+    bool failed = false;
+    bool shown = false;
+    if (m_active)
+        for (const VisibleTile& t : visibleTiles()) {
+            shown = shown || m_cache.contains(t.key);
+            failed = failed || m_failed.contains(t.key);
+        }
+    if (failed && !shown) {
+        const QString origin = m_source ? m_source->origin() : QString();
+        m_notice->setText(origin.isEmpty() ? QStringLiteral("The map could not be loaded.")
+                                           : QStringLiteral("The map could not be loaded from %1.").arg(origin));
+    }
+    m_notice->setVisible(failed && !shown);
 }
 
 void MapView::paintEvent(QPaintEvent*)
@@ -186,11 +229,17 @@ void MapView::mouseReleaseEvent(QMouseEvent* e)
 void MapView::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // Shown again (the window reopened): what failed before may come now.
+    m_failed.clear();
     requestTiles();
+    updateNotice();
 }
 
 void MapView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    const int h = int(std::nearbyint(height() * NoticeHeight));
+    m_notice->setGeometry(0, height() - h, width(), h);
     requestTiles();
+    updateNotice();
 }

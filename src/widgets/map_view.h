@@ -3,7 +3,9 @@
 // 1..19, dragged with the left mouse button, with GPS points that the owner
 // draws itself. Tiles come from a TileSource (HTTP by default), are kept in
 // a bounded memory cache and asked for only once the map is activated and
-// shown; a tile that cannot be had leaves its square plain.
+// shown; a tile that cannot be had leaves its square plain. When none of the
+// tiles in view could be had, a notice along the map's foot says so; a new
+// showing of the map tries the failed tiles again.
 
 #include "widgets/map_math.h"
 #include "widgets/tile_source.h"
@@ -15,6 +17,8 @@
 #include <QSet>
 #include <QWidget>
 #include <functional>
+
+class QLabel;
 
 class MapView : public QWidget
 {
@@ -60,6 +64,8 @@ public:
 
     // Tiles held in memory now (tests).
     int cachedTileCount() const { return int(m_cache.size()); }
+    // The notice shown while no tile in view could be had (hidden otherwise).
+    QLabel* notice() const { return m_notice; }
 
 signals:
     // The view moved or zoomed.
@@ -86,6 +92,7 @@ private:
     void viewChanged();
     void requestTiles();
     void tileArrived(const TileKey& key, const QImage& image);
+    void updateNotice();
 
     QPointer<TileSource> m_source;
     bool m_active = false;
@@ -98,4 +105,5 @@ private:
     QSet<TileKey> m_failed;
     bool m_dragging = false;
     QPoint m_dragFrom;
+    QLabel* m_notice = nullptr;
 };

@@ -31,6 +31,8 @@ HttpTileSource::~HttpTileSource()
     }
 }
 
+QString HttpTileSource::origin() const { return QUrl(m_template).host(); }
+
 void HttpTileSource::fetch(const TileKey& key)
 {
     if (m_asked.contains(key))

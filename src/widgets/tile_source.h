@@ -34,6 +34,9 @@ public:
     virtual void fetch(const TileKey& key) = 0;
     // Forgets what was asked but not yet started: the view moved on.
     virtual void dropQueued() {}
+    // Where the tiles come from, as a person would name it (a host name);
+    // empty when there is nothing to name.
+    virtual QString origin() const { return {}; }
 
 signals:
     // A null image: the tile could not be had.
@@ -58,6 +61,7 @@ public:
 
     void fetch(const TileKey& key) override;
     void dropQueued() override;
+    QString origin() const override;
     int downloadsRunning() const { return int(m_running.size()); }
 
 private:
