@@ -16,6 +16,7 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
+#include "audio/monitor.h"
 #include "support/app_fixture.h"
 #include "support/sound_server_fixture.h"
 #include "support/stream_compare.h"
@@ -158,6 +159,9 @@ private slots:
         const double to = now() - 0.5;
         const Take cameIn = in.take();
         const Take wentOut = out.take();
+        const QString dry = QStringLiteral("the ring ran dry %1 times, the output %2 times")
+                                .arg(Form1->MonitorStream->ringRanDry())
+                                .arg(Form1->MonitorStream->outputRanDry());
         QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
         QVERIFY(!Form1->SpeedButton38->isOn());
 
@@ -206,11 +210,12 @@ private slots:
                                    .arg(seconds(start - from))
                                    .arg(double(hole.end - hole.first) * 1000.0 / Rate, 0, 'f', 1);
         }
-        qInfo("delay %s s (%s .. %s), %d holes that came in", qPrintable(seconds(delay)),
-              qPrintable(seconds(sorted.front())), qPrintable(seconds(sorted.back())), int(inHoles.size()));
+        qInfo("delay %s s (%s .. %s), %d holes that came in; %s", qPrintable(seconds(delay)),
+              qPrintable(seconds(sorted.front())), qPrintable(seconds(sorted.back())), int(inHoles.size()),
+              qPrintable(dry));
         QVERIFY2(late.isEmpty() && unexplained.isEmpty(),
                  qPrintable("marks played late: " + late.join(", ") + "; holes on the speakers: "
-                            + unexplained.join(", ")));
+                            + unexplained.join(", ") + "; " + dry));
     }
 };
 

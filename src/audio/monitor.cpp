@@ -125,9 +125,11 @@ int Monitor::InputCallback(const void* input, void*, unsigned long frameCount, c
 }
 
 int Monitor::OutputCallback(const void*, void* output, unsigned long frameCount, const pa::PaStreamCallbackTimeInfo*,
-                            pa::PaStreamCallbackFlags, void* userData)
+                            pa::PaStreamCallbackFlags statusFlags, void* userData)
 {
     auto* m = static_cast<Monitor*>(userData);
+    if (statusFlags & pa::paOutputUnderflow)
+        m->m_outputUnderflows.fetch_add(1, std::memory_order_relaxed);
     auto* out = static_cast<float*>(output);
     // Read while muted as well, so that unmuting plays what arrives then,
     // not what waited.

@@ -56,6 +56,11 @@ public:
     void close();
     bool isOpen() const { return m_input || m_output; }
 
+    // Times the output found nothing to play (the input was late), and
+    // times the sound system found the output late: each a hole.
+    unsigned ringRanDry() const { return m_feed.underruns(); }
+    unsigned outputRanDry() const { return m_outputUnderflows.load(std::memory_order_relaxed); }
+
     static int InputCallback(const void* input, void* output, unsigned long frameCount,
                              const pa::PaStreamCallbackTimeInfo* timeInfo, pa::PaStreamCallbackFlags statusFlags,
                              void* userData);
@@ -68,6 +73,7 @@ private:
 
     std::atomic<int>* m_muted;
     MonitorFeed m_feed;
+    std::atomic<unsigned> m_outputUnderflows{0};
     pa::Api m_api;
     pa::PaStream* m_input = nullptr;
     pa::PaStream* m_output = nullptr;

@@ -25,6 +25,8 @@ constexpr PaStreamFlags paNoFlag = 0;
 constexpr unsigned long paFramesPerBufferUnspecified = 0;
 constexpr PaDeviceIndex paNoDevice = -1;
 constexpr PaDeviceIndex paUseHostApiSpecificDeviceSpecification = -2;
+// Callback status: the output ran dry before this block.
+constexpr PaStreamCallbackFlags paOutputUnderflow = 0x00000004;
 // Callback results.
 constexpr int paContinue = 0;
 constexpr int paComplete = 1;
