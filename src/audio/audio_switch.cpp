@@ -189,22 +189,23 @@ void TForm1::runAudioSwitch(bool on)
         else
             target = AudioWanted;
     }
-    // A press while the last switch-off ran is refused with it.
+    // The button as carried out: a press that was refused (the sound
+    // system stuck, the window closing) does not stay shown.
     SpeedButton38->setOn(target);
     AudioSwitchRunning = false;
-    const bool hangs = platform::soundcalls::stuck() || platform::soundcalls::hangs() != hangsBefore;
+    const bool hung = platform::soundcalls::stuck() || platform::soundcalls::hangs() != hangsBefore;
     const bool lost = std::exchange(AudioLost, false);
     const QString dtmfFailure = std::exchange(DtmfFailure, QString());
     // None in the close: the program is ending anyway.
     if (closing())
         return;
-    if (hangs && AudioStuckToldFor != platform::soundcalls::hangs())
+    if (hung && AudioStuckToldFor != platform::soundcalls::hangs())
         tellAudioStuck();
     else if (AudioAskedWhileStuck && platform::soundcalls::stuck())
         dialogs::showError(QLatin1String(AudioStillStuckMessage), this);
-    else if (lost && !hangs)
+    else if (lost && !hung)
         dialogs::showError(QLatin1String(AudioLostMessage), this);
-    else if (!hangs && !lost && !dtmfFailure.isEmpty())
+    else if (!hung && !lost && !dtmfFailure.isEmpty())
         dialogs::showError(dtmfFailure, this);
 }
 
@@ -280,6 +281,9 @@ bool TForm1::switchAudioOn()
     Cont5->setEnabled(true);
     showSpectrumControls(this, true);
 
+    // A sound call: it also waits for a call that is still letting go of
+    // the engines (one held while the sound system was stuck), before
+    // anything here looks at them.
     const double volume = GetCaptureVolume();
     if (!AudioWanted || closing())
         return false;
