@@ -482,20 +482,25 @@ private slots:
         app.start();
         BusyLoad load(busyThreads);
 
-        // The presses come every 300 ms whatever the handler is doing: from
-        // a timer, so most land inside its waits, as a user's would. Each
-        // shows on the button at once.
+        // The presses come every 300 ms whatever the handler is doing, so
+        // most land inside its waits, as a user's would. Each shows on the
+        // button at once: the next press finds it shown. (A timer is not
+        // fired again while its own handler runs: each press goes through a
+        // timer of its own.)
         constexpr int Presses = 30;
+        int asked = 0;
         int pressed = 0;
         int shownAsPressed = 0;
         QTimer presser;
         presser.setInterval(300);
         presser.callOnTimeout(Form1, [&] {
-            QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
-            ++pressed;
-            shownAsPressed += audioOn() == (pressed % 2 == 1);
-            if (pressed == Presses)
+            if (++asked == Presses)
                 presser.stop();
+            QTimer::singleShot(0, Form1, [&] {
+                shownAsPressed += audioOn() == (pressed % 2 == 1);
+                ++pressed;
+                QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
+            });
         });
         presser.start();
         QTRY_COMPARE_WITH_TIMEOUT(pressed, Presses, 120000);
