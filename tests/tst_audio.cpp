@@ -326,9 +326,9 @@ private slots:
         QCOMPARE(got, read);
     }
 
-    // A monitor whose last owner lets go while its streams run (its stop
-    // was dropped behind a call that hung) is kept for them: they go on
-    // calling it (under the address sanitizer, a freed one is caught here).
+    // A monitor whose last owner lets go while its streams run is kept for
+    // them: they go on calling it (under the address sanitizer, a freed one
+    // is caught here).
     void monitorLetGoWhileOpenIsKeptForItsStreams()
     {
         REQUIRE_SOUND_SERVER(server);
