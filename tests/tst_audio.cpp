@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "audio/audio_config_window.h"
 #include "audio/monitor.h"
 #include "platform/audio_lib.h"
+#include "platform/sound_calls.h"
 #include "platform/sound_server.h"
 #include "support/app_fixture.h"
 #include "support/child_processes.h"
@@ -135,6 +137,32 @@ double processCpuMs()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
+
+// Threads that keep cores busy until stopped: a loaded machine.
+class BusyLoad
+{
+public:
+    explicit BusyLoad(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] {
+                while (m_busy.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyLoad() { stop(); }
+    void stop()
+    {
+        m_busy = false;
+        for (std::thread& t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
+
+private:
+    std::atomic<bool> m_busy{true};
+    std::vector<std::thread> m_threads;
+};
 
 // Runs a stretch of code with PULSE_SERVER pointing elsewhere.
 struct ServerAddress
@@ -270,9 +298,9 @@ private slots:
         QVERIFY(app.recorder.shown.isEmpty());
     }
 
-    // A monitor whose last owner lets go while its streams run (its stop
-    // was dropped behind a call that hung) is kept for them: they go on
-    // calling it (under the address sanitizer, a freed one is caught here).
+    // A monitor whose last owner lets go while its streams run is kept for
+    // them: they go on calling it (under the address sanitizer, a freed one
+    // is caught here).
     void monitorLetGoWhileOpenIsKeptForItsStreams()
     {
         REQUIRE_SOUND_SERVER(server);
@@ -402,6 +430,111 @@ private slots:
             QVERIFY(audioOn());
             QCOMPARE(Form1->MonitorStreamOpen, 1);
         }
+    }
+
+    // A user who presses Audio on and off quickly, on a server that answers
+    // but takes its time (more so on a loaded machine): no call counts as
+    // stuck, and Audio ends as the last press asked, the engines with it.
+    void fastTogglingNeverLocksAudio_data()
+    {
+        QTest::addColumn<int>("busyThreads");
+        QTest::newRow("quiet machine") << 0;
+        QTest::newRow("loaded machine") << std::max(2, QThread::idealThreadCount());
+    }
+    void fastTogglingNeverLocksAudio()
+    {
+        QFETCH(int, busyThreads);
+        // As at a station: nothing else plays on the speakers, whose
+        // stream then takes longest to stop.
+        SoundServerFixture station;
+        if (!SoundServerFixture::installed())
+            QSKIP("pulseaudio is not installed");
+        QVERIFY2(station.start(SoundServerFixture::Arrangement::TwoDevices), "the private sound server did not start");
+        AppFixture app;
+        app.start();
+        BusyLoad load(busyThreads);
+
+        // The presses come every 300 ms whatever the handler is doing, so
+        // most land inside its waits, as a user's would. Each shows on the
+        // button at once: the next press finds it shown. (A timer is not
+        // fired again while its own handler runs: each press goes through a
+        // timer of its own.)
+        constexpr int Presses = 30;
+        int asked = 0;
+        int pressed = 0;
+        int shownAsPressed = 0;
+        QTimer presser;
+        presser.setInterval(300);
+        presser.callOnTimeout(Form1, [&] {
+            if (++asked == Presses)
+                presser.stop();
+            QTimer::singleShot(0, Form1, [&] {
+                shownAsPressed += audioOn() == (pressed % 2 == 1);
+                ++pressed;
+                QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
+            });
+        });
+        presser.start();
+        QTRY_COMPARE_WITH_TIMEOUT(pressed, Presses, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->AudioSwitchRunning, 60000);
+        load.stop();
+        QCOMPARE(shownAsPressed, Presses);
+        QCOMPARE(app.recorder.shown, QStringList());
+        // An even number of presses from off: off.
+        QVERIFY(!audioOn());
+        QVERIFY(enginesOff());
+
+        QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
+        QVERIFY(audioOn());
+        QCOMPARE(Form1->MonitorStreamOpen, 1);
+        SoundServerFixture::Recording speaker(QStringLiteral("spk.monitor"));
+        const auto tone = station.play(QStringLiteral("rx"), {{ToneHz, 0.5}}, 60000);
+        QVERIFY(tone);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) > 0.05, AudioFlowMs);
+        QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
+        QVERIFY(enginesOff());
+        QCOMPARE(app.recorder.shown, QStringList());
+    }
+
+    // The sound server stopped (as by a debugger, or a frozen session) while
+    // Audio is on: the watch switches Audio off, and the stop's call, which
+    // waits on the server, is given up at its bound; told once. Asked for
+    // meanwhile, Audio stays off, saying why. Once the server goes on, the
+    // call returns and lets go of the streams: Audio can be switched on
+    // again, without a restart, and passes audio.
+    void audioComesBackWithTheServer()
+    {
+        REQUIRE_SOUND_SERVER(server);
+        const QString stuck = QStringLiteral("The sound system stopped answering: Audio is off until it answers again.");
+        const QString stillStuck = QStringLiteral(
+            "The sound system still does not answer: Audio stays off until it does, or until Corvane is restarted.");
+        AppFixture app;
+        app.start();
+        QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
+        QVERIFY(audioOn());
+        QCOMPARE(Form1->MonitorStreamOpen, 1);
+
+        auto stopped = std::make_unique<SoundServerFixture::Stopped>(server);
+        QTRY_COMPARE_WITH_TIMEOUT(app.recorder.shown, QStringList{stuck}, 30000);
+        QVERIFY(!audioOn());
+        QVERIFY(platform::soundcalls::stuck());
+        QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
+        QVERIFY(!audioOn());
+        QCOMPARE(app.recorder.shown, (QStringList{stuck, stillStuck}));
+
+        stopped.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::soundcalls::stuck() && !platform::soundcalls::busy(), 30000);
+        QVERIFY(enginesOff());
+        QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
+        QVERIFY(audioOn());
+        QCOMPARE(Form1->MonitorStreamOpen, 1);
+        SoundServerFixture::Recording speaker(QStringLiteral("spk.monitor"));
+        const auto tone = server.play(QStringLiteral("rx"), {{ToneHz, 0.5}}, 60000);
+        QVERIFY(tone);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.levelAt(ToneHz, 200) > PassedLevel / 2, AudioFlowMs);
+        QTest::mouseClick(Form1->SpeedButton38, Qt::LeftButton);
+        QVERIFY(enginesOff());
+        QCOMPARE(app.recorder.shown.size(), 2);
     }
 
     void memoryTransferBlocksTheButtonsButNotClose()

@@ -71,8 +71,7 @@ bool startWithAudio(QProcess& program, Sound sound)
     return keyedprogram::start(program, options, env);
 }
 
-const QByteArray StuckMessage =
-    "The sound system stopped answering: Audio is off. Restart Corvane to use audio again.";
+const QByteArray StuckMessage = "The sound system stopped answering: Audio is off until it answers again.";
 
 // The release's time on the simulator's clock after `sentAt`, or -1 when it
 // did not come within a generous bound.
@@ -260,9 +259,9 @@ private slots:
         if (!pressed)
             QCOMPARE(told.size(), 1);
         for (const QByteArray& text : told)
-            QVERIFY2(text.startsWith("The sound system stopped answering: Audio is off."), text.constData());
+            QVERIFY2(text.startsWith("The sound system stopped answering: Audio is off"), text.constData());
         // Where the library surely hangs, the message says audio is gone
-        // until a restart.
+        // until it answers again.
         if (sound != Sound::ServerKilled)
             QCOMPARE(told, QList<QByteArray>{StuckMessage});
 

@@ -1,8 +1,9 @@
 // Sound calls: a job runs on a thread of its own while the caller's events
-// go on, calls asked for during another's wait are queued or refused, a job
-// that does not return within its bound is left for good, and each job's
-// outcome is its own, settled at its bound even while a nested event loop
-// (a message box) holds the wait.
+// go on, calls asked for during another's wait are queued or refused, the
+// bound holds for each call of a job, a job that does not return within it
+// is left until it does (what it made then undone, what waited behind it
+// run), and each job's outcome is its own, settled at its bound even while a
+// nested event loop (a message box) holds the wait.
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -56,32 +57,58 @@ struct QueuedJob
 
 } // namespace
 
-// Each of these leaves the sound system stuck for the rest of its process,
-// so each runs in a process of its own (see TestSoundCalls::stuckCases).
+// Each of these leaves the sound system stuck for a while, so each runs in
+// a process of its own (see TestSoundCalls::stuckCases): a failure midway
+// must not leave the others a hang.
 class TestSoundCallsThatStick : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void aJobThatHangsIsLeft()
+    // Left while it hangs: what may wait is held, the rest refused. Once it
+    // returns, what it made is undone first, then the held job runs, and
+    // calls run again; one asked for while the held job runs waits its turn.
+    void aJobThatHangsIsLeftUntilItReturns()
     {
         HeldJob hanging;
-        const Outcome outcome = soundcalls::run(hanging.job(), false, 200);
+        auto undoneWhileStuck = std::make_shared<std::atomic<int>>(-1);
+        const Outcome outcome = soundcalls::run(
+            [job = hanging.job(), undoneWhileStuck] {
+                soundcalls::ifAbandoned([undoneWhileStuck] { undoneWhileStuck->store(soundcalls::stuck()); });
+                job();
+            },
+            false, 200);
         QCOMPARE(outcome, Outcome::Abandoned);
         QVERIFY(soundcalls::stuck());
+        QCOMPARE(soundcalls::hangs(), 1u);
         QVERIFY(!soundcalls::running());
         bool ran = false;
-        QCOMPARE(soundcalls::run([&] { ran = true; }, true), Outcome::Refused);
+        QCOMPARE(soundcalls::run([&] { ran = true; }), Outcome::Refused);
         QVERIFY(!ran);
-        // The job is let go, so the thread ends before the program does.
+        HeldJob held;
+        std::optional<Outcome> heldEnded;
+        QCOMPARE(soundcalls::run(held.job(), true, soundcalls::BoundMs, [&](Outcome o) { heldEnded = o; }),
+                 Outcome::Queued);
+        QCOMPARE(undoneWhileStuck->load(), -1);
+
         hanging.letGo();
-        QTRY_VERIFY_WITH_TIMEOUT(hanging.returned->load(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!soundcalls::stuck(), 5000);
+        QCOMPARE(undoneWhileStuck->load(), 1);
+        QVERIFY(soundcalls::busy());
+        // Asked for while the held job runs, with nobody waiting for it.
+        QTimer::singleShot(50, this, [&] { held.letGo(); });
+        QCOMPARE(soundcalls::run([&] { ran = true; }), Outcome::Done);
+        QVERIFY(ran);
+        QVERIFY(held.returned->load());
+        QCOMPARE(heldEnded, std::optional<Outcome>(Outcome::Done));
+        QVERIFY(!soundcalls::busy());
+        QCOMPARE(soundcalls::hangs(), 1u);
     }
 
     // A message box opened during the wait holds the caller past the
     // job's bound. The job is abandoned at its bound all the same, though it
-    // returns before the box closes, and a job queued behind it is dropped
-    // and told so.
+    // returns before the box closes; a job queued behind it is held until
+    // then, and runs.
     void theBoundHoldsInsideANestedLoop()
     {
         HeldJob slow;
@@ -94,21 +121,23 @@ private slots:
             // The box's own loop, until the bound has been settled and the
             // job has returned after all.
             QTRY_VERIFY_WITH_TIMEOUT(soundcalls::stuck(), 5000);
-            QCOMPARE(behind.ended, std::optional<Outcome>(Outcome::Refused));
+            QVERIFY(!behind.ended);
+            QVERIFY(!behind.ran->load());
             slow.letGo();
-            QTRY_VERIFY_WITH_TIMEOUT(slow.returned->load(), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(behind.ended, std::optional<Outcome>(Outcome::Done), 5000);
         });
         const Outcome outcome = soundcalls::run(slow.job(), false, 300);
         QVERIFY(boxShown);
         QCOMPARE(outcome, Outcome::Abandoned);
         QCOMPARE(queued, Outcome::Queued);
-        QVERIFY(!behind.ran->load());
+        QVERIFY(behind.ran->load());
+        QVERIFY(!soundcalls::stuck());
         QVERIFY(!soundcalls::running());
     }
 
     // A queued job that hangs is its own: the call before it returned in
-    // time and says so; what was queued behind the hanging one is dropped
-    // and told so.
+    // time and says so; what was queued behind the hanging one is held, and
+    // runs once it has returned.
     void aQueuedJobThatHangsLeavesTheCallerDone()
     {
         HeldJob hanging;
@@ -122,11 +151,13 @@ private slots:
         const Outcome outcome = soundcalls::run([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
         QCOMPARE(outcome, Outcome::Done);
         QCOMPARE(hangingEnded, std::optional<Outcome>(Outcome::Abandoned));
-        QCOMPARE(afterIt.ended, std::optional<Outcome>(Outcome::Refused));
+        QVERIFY(!afterIt.ended);
         QVERIFY(!afterIt.ran->load());
         QVERIFY(soundcalls::stuck());
         hanging.letGo();
-        QTRY_VERIFY_WITH_TIMEOUT(hanging.returned->load(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(afterIt.ended, std::optional<Outcome>(Outcome::Done), 5000);
+        QVERIFY(afterIt.ran->load());
+        QVERIFY(!soundcalls::stuck());
     }
 };
 
@@ -201,6 +232,48 @@ private slots:
         QVERIFY(next.ran->load());
         QVERIFY(!soundcalls::running());
         QVERIFY(!soundcalls::stuck());
+    }
+
+    // A slow sound system is not a stuck one: the bound holds for each of a
+    // job's calls, not for their sum. A job whose calls each answer within
+    // it is done, however long it took; one call past it is abandoned, and
+    // once it returns the sound system is used again. What a job made is
+    // undone only when the job was abandoned.
+    void theBoundHoldsForEachCall_data()
+    {
+        QTest::addColumn<int>("callMs");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("four calls, each within the bound") << 150 << true << Outcome::Done;
+        QTest::newRow("one call past the bound") << 600 << false << Outcome::Abandoned;
+    }
+    void theBoundHoldsForEachCall()
+    {
+        QFETCH(int, callMs);
+        QFETCH(bool, answers);
+        QFETCH(Outcome, outcome);
+        auto undone = std::make_shared<std::atomic<bool>>(false);
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        const unsigned hangsBefore = soundcalls::hangs();
+        const Outcome o = soundcalls::run(
+            [=] {
+                soundcalls::ifAbandoned([undone] { undone->store(true); });
+                for (int call = 0; call < 600 / callMs; ++call) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(callMs));
+                    if (answers)
+                        soundcalls::answered();
+                }
+                returned->store(true);
+            },
+            false, 400);
+        QCOMPARE(o, outcome);
+        QCOMPARE(soundcalls::hangs() - hangsBefore, outcome == Outcome::Abandoned ? 1u : 0u);
+        QTRY_VERIFY_WITH_TIMEOUT(!soundcalls::stuck() && returned->load(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!soundcalls::busy(), 5000);
+        QCOMPARE(undone->load(), outcome == Outcome::Abandoned);
+        bool ran = false;
+        QCOMPARE(soundcalls::run([&] { ran = true; }), Outcome::Done);
+        QVERIFY(ran);
     }
 
     void stuckCases_data()

@@ -20,8 +20,7 @@
 
 namespace {
 
-const QByteArray StuckMessage =
-    "The sound system stopped answering: Audio is off. Restart Corvane to use audio again.";
+const QByteArray StuckMessage = "The sound system stopped answering: Audio is off until it answers again.";
 // How late the time-out may release (a read of the device lists on the
 // window thread held it by seconds).
 constexpr qint64 LateMs = 800;
@@ -178,8 +177,8 @@ private slots:
     // such. One that fails because the server has gone is only the first
     // sign of it: the sound system's message alone is told. And Audio
     // switched off while a tone's stream is being made: the stop waits
-    // behind it; that start hangs, the stop is dropped unrun, and the user
-    // is told that the sound system is stuck.
+    // behind it; that start hangs, the stop is held until it returns, and
+    // the user is told that the sound system is stuck.
     void eachSoundFaultIsToldOnce_data()
     {
         QTest::addColumn<QByteArray>("state");

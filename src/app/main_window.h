@@ -723,12 +723,14 @@ public:
     int SpectrumLive = 0;
     soundserver::CaptureVolume* CaptureVolumeSetter = nullptr;
     // A press of the Audio button while its handler runs (from the message
-    // processing inside it) is not run inside it: it asks for audio off,
-    // which the running handler carries out before it returns.
+    // processing inside it) is not run inside it: it shows on the button at
+    // once and sets AudioWanted, which the running handler carries out
+    // before it returns; whatever else switches audio off clears it.
     bool AudioSwitchRunning = false;
-    bool AudioOffRequested = false;
+    bool AudioWanted = false;
     void runAudioSwitch(bool on);
-    void switchAudioOn();
+    // False when it stopped half-way: asked off meanwhile, or the window closing.
+    bool switchAudioOn();
     void switchAudioOff();
     void startMonitor();
     // Stops and frees the monitor, the capture, a playing tone and both
@@ -736,14 +738,18 @@ public:
     void stopAudioEngines();
     // While Audio is on, blocks must keep coming from the sound server:
     // after AudioSilenceMs without one, Audio goes off with AudioLostMessage
-    // (AudioStuckMessage when the sound system did not even let go).
+    // (AudioStuckMessage when the sound system did not even let go). Each
+    // hang of the sound system is told once (tellAudioStuck); asking for
+    // audio while it lasts is refused with AudioStillStuckMessage.
     QTimer* AudioWatch = nullptr;
     void AudioWatchTimer();
     void watchAudio();
     unsigned AudioWatchBlocks = 0;
     qint64 AudioWatchSince = 0;
     bool AudioLost = false;
-    bool AudioStuckTold = false;
+    unsigned AudioStuckToldFor = 0;
+    bool AudioAskedWhileStuck = false;
+    void tellAudioStuck();
     // A DTMF stream that failed while Audio was watched, told once the
     // watch has seen audio still coming (blocks beyond DtmfFailureBlocks).
     void tellDtmfFailure(const QString& text);
@@ -752,7 +758,9 @@ public:
     static constexpr int AudioSilenceMs = 5000;
     static constexpr const char* AudioLostMessage = "The sound system stopped answering: Audio is off.";
     static constexpr const char* AudioStuckMessage =
-        "The sound system stopped answering: Audio is off. Restart Corvane to use audio again.";
+        "The sound system stopped answering: Audio is off until it answers again.";
+    static constexpr const char* AudioStillStuckMessage =
+        "The sound system still does not answer: Audio stays off until it does, or until Corvane is restarted.";
     // Spectrum tick, mini spectrum and the Rx Audio window's opener
     // (src/audio/mini_spectrum.cpp).
     void setupSpectrum();

@@ -66,9 +66,10 @@ int runProgram(const std::function<void()>& shown)
     platform::finalrelease::write();
     platform::finalrelease::endWithin(platform::finalrelease::ExitBoundMs, rc);
     platform::finalrelease::stopWatchingDisplay();
-    if (platform::soundcalls::stuck()) {
-        // A stream hangs in the sound libraries: their clean-up, and the
-        // windows' that lead to it, would hang with it.
+    if (platform::soundcalls::stuck() || platform::soundcalls::busy()) {
+        // A stream hangs in the sound libraries, or a call held until it
+        // returned is still at work there: their clean-up, and the windows'
+        // that lead to it, would hang or race with it.
         std::fflush(nullptr);
         ::_exit(rc);
     }

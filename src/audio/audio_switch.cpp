@@ -2,17 +2,20 @@
 // spectrum capture and DTMF output (AudioLib), the monitor's mute and the
 // capture-volume slider.
 //
-// Switching on processes window messages once, and message boxes run their
-// own loops, so anything can happen inside the handler: the radio can report
-// power off, the window can close, the button can be pressed again. None of
-// those re-enter it; they ask for audio off, which the running handler
-// carries out before it returns, so the engines always match the button.
+// Switching on processes window messages once, and sound calls and message
+// boxes run their own loops, so anything can happen inside the handler: the
+// radio can report power off, the window can close, the button can be
+// pressed again, many times. None of those re-enter it: a press shows on
+// the button at once and the running handler carries out the last one
+// before it returns, and the others ask for audio off; so the engines
+// always end as the button shows.
 //
 // Whatever starts or stops a stream waits on the sound server, and a server
-// that has died can make that wait endless: those calls run as sound calls
-// (platform/sound_calls.h), bounded, while the window goes on. A server
-// that stops delivering while Audio is on (no block for AudioSilenceMs)
-// switches Audio off the same way, with one message.
+// that is stopped or has died can make that wait long or endless: those
+// calls run as sound calls (platform/sound_calls.h), bounded, while the
+// window goes on. A server that stops delivering while Audio is on (no
+// block for AudioSilenceMs) switches Audio off the same way, with one
+// message. Audio can be switched on again as soon as no call hangs.
 
 #include <QAction>
 #include <QCoreApplication>
@@ -55,8 +58,9 @@ struct SoundStuck
 
 using platform::soundcalls::Outcome;
 
-// Starting waits on a server that is slow but well longer than stopping
-// does: it asks for every device, and some need waking first.
+// A call that starts something waits on a server that is slow well longer
+// than one that stops: initialising asks for every device (1.2-3.8 s
+// measured on a loaded machine), and some need waking first.
 constexpr int StartBoundMs = 5000;
 
 // Runs a call that starts something in the sound system; returns when it
@@ -129,8 +133,10 @@ void TForm1::SpeedButton38Click()
     if (!Memory_progress->isHidden())
         return;
     if (AudioSwitchRunning) {
-        if (SpeedButton38->isOn())
-            AudioOffRequested = true;
+        // Pressed again while the handler runs: shown at once, carried out
+        // by the running handler once what it is doing has been done.
+        AudioWanted = !SpeedButton38->isOn();
+        SpeedButton38->setOn(AudioWanted);
         return;
     }
     runAudioSwitch(!SpeedButton38->isOn());
@@ -139,7 +145,7 @@ void TForm1::SpeedButton38Click()
 void TForm1::ShutDownAudio()
 {
     if (AudioSwitchRunning) {
-        AudioOffRequested = true;
+        AudioWanted = false;
         return;
     }
     if (SpeedButton38->isOn() || MonitorStreamOpen || PortAudioLib.handle || AudioLib::isLoaded())
@@ -153,40 +159,64 @@ void TForm1::runAudioSwitch(bool on)
     if (on && platform::soundcalls::running())
         return;
     AudioSwitchRunning = true;
-    AudioOffRequested = false;
-    bool stuck = false;
-    try {
-        if (on)
-            switchAudioOn();
+    AudioWanted = on;
+    AudioAskedWhileStuck = false;
+    const unsigned hangsBefore = platform::soundcalls::hangs();
+    // Switched until the engines are as last asked: a switch-on that
+    // stopped half-way (asked off meanwhile, or stuck) is switched off
+    // before anything else.
+    bool target = on;
+    for (;;) {
+        bool whole = true;
+        try {
+            if (target)
+                whole = switchAudioOn();
+            else
+                switchAudioOff();
+        } catch (const SoundStuck&) {
+            whole = false;
+        } catch (...) {
+            // The error's own text says nothing to the user; what was done
+            // stays done, and the button on.
+            dialogs::showError(QStringLiteral("Check audio settings"), this);
+        }
+        if (closing() || platform::soundcalls::stuck())
+            AudioWanted = false;
+        if (target && !whole)
+            target = false;
+        else if (target == AudioWanted)
+            break;
         else
-            switchAudioOff();
-    } catch (const SoundStuck&) {
-        stuck = true;
-        AudioOffRequested = true;
-    } catch (...) {
-        // The error's own text says nothing to the user; what was done stays done.
-        dialogs::showError(QStringLiteral("Check audio settings"), this);
+            target = AudioWanted;
     }
-    if (AudioOffRequested || (on && closing())) {
-        AudioOffRequested = false;
-        guarded([this] { switchAudioOff(); });
-    }
+    // The button as carried out: a press that was refused (the sound
+    // system stuck, the window closing) does not stay shown.
+    SpeedButton38->setOn(target);
     AudioSwitchRunning = false;
-    stuck = stuck || platform::soundcalls::stuck();
+    const bool hung = platform::soundcalls::stuck() || platform::soundcalls::hangs() != hangsBefore;
     const bool lost = std::exchange(AudioLost, false);
     const QString dtmfFailure = std::exchange(DtmfFailure, QString());
-    // None in the close: the program is ending anyway. The sound system
-    // stuck is told once, and again to whoever asks for audio.
+    // None in the close: the program is ending anyway.
     if (closing())
         return;
-    if (stuck && (on || !AudioStuckTold)) {
-        AudioStuckTold = true;
-        dialogs::showError(QLatin1String(AudioStuckMessage), this);
-    } else if (lost && !stuck) {
+    if (hung && AudioStuckToldFor != platform::soundcalls::hangs())
+        tellAudioStuck();
+    else if (AudioAskedWhileStuck && platform::soundcalls::stuck())
+        dialogs::showError(QLatin1String(AudioStillStuckMessage), this);
+    else if (lost && !hung)
         dialogs::showError(QLatin1String(AudioLostMessage), this);
-    } else if (!stuck && !lost && !dtmfFailure.isEmpty()) {
+    else if (!hung && !lost && !dtmfFailure.isEmpty())
         dialogs::showError(dtmfFailure, this);
-    }
+}
+
+void TForm1::tellAudioStuck()
+{
+    // Once a hang: the sound calls count them.
+    const unsigned hang = platform::soundcalls::hangs();
+    if (closing() || AudioStuckToldFor == hang)
+        return;
+    AudioStuckToldFor = hang;
+    dialogs::showError(QLatin1String(AudioStuckMessage), this);
 }
 
 void TForm1::AudioWatchTimer()
@@ -236,22 +266,27 @@ void TForm1::watchAudio()
         AudioWatch->start();
 }
 
-void TForm1::switchAudioOn()
+bool TForm1::switchAudioOn()
 {
     Label84->hide();
-    if (platform::soundcalls::stuck())
+    if (platform::soundcalls::stuck()) {
+        AudioAskedWhileStuck = true;
         throw SoundStuck();
+    }
     SpeedButton38->setOn(true);
     QCoreApplication::processEvents();
-    if (AudioOffRequested || closing())
-        return;
+    if (!AudioWanted || closing())
+        return false;
 
     Cont5->setEnabled(true);
     showSpectrumControls(this, true);
 
+    // A sound call: it also waits for a call that is still letting go of
+    // the engines (one held while the sound system was stuck), before
+    // anything here looks at them.
     const double volume = GetCaptureVolume();
-    if (AudioOffRequested || closing())
-        return;
+    if (!AudioWanted || closing())
+        return false;
     if (std::isfinite(volume) && volume >= 0.0) {
         const double wanted = std::nearbyint(volume * 100.0);
         const int level = int(std::clamp(wanted, double(Cont5->minimum()), double(Cont5->maximum())));
@@ -265,19 +300,23 @@ void TForm1::switchAudioOn()
     }
 
     if (MonitorStreamOpen == 1)
-        return;
+        return true;
     startMonitor();
-    if (AudioOffRequested)
-        return;
+    if (!AudioWanted || closing())
+        return false;
 
     if (!AudioLib::isLoaded()) {
         // Loading asks the sound server for its devices.
         const auto loaded = std::make_shared<AudioLib::LoadResult>(AudioLib::LoadResult::NameMissing);
-        startCall([loaded] { *loaded = AudioLib::load(); });
+        startCall([loaded] {
+            *loaded = AudioLib::load();
+            // Loaded after the window gave up: nothing is to use it.
+            platform::soundcalls::ifAbandoned([] { AudioLib::unload(); });
+        });
         tellBassLoad(this, *loaded);
     }
-    if (AudioOffRequested)
-        return;
+    if (!AudioWanted || closing())
+        return false;
     QStringList outputs;
     AudioLib::DeviceInfo info;
     for (int n = 1; AudioLib::GetDeviceInfo(n, &info); ++n)
@@ -313,6 +352,7 @@ void TForm1::switchAudioOn()
         Timer_audio->start(110);
     else
         dialogs::showError(QStringLiteral("Failed to initialize BASS for output device."), this);
+    return true;
 }
 
 void TForm1::startMonitor()
@@ -337,14 +377,26 @@ void TForm1::startMonitor()
     const auto opening = std::make_shared<Opening>();
     try {
         startCall([opening, api = PortAudioLib, muted = &MonitorMuted] {
+            // Given up meanwhile, the window has forgotten the library: what
+            // was opened in it goes once the call has returned.
+            platform::soundcalls::ifAbandoned([opening, api]() mutable {
+                if (opening->monitor) {
+                    opening->monitor->close();
+                    api.Pa_Terminate();
+                }
+                pa::unload(api);
+            });
             Opening& o = *opening;
             o.initialised = api.Pa_Initialize() == pa::paNoError;
             if (!o.initialised)
                 return;
+            platform::soundcalls::answered();
             auto monitor = audio::Monitor::create(muted);
             o.opened = monitor->open(api);
+            platform::soundcalls::answered();
             if (o.opened == pa::paNoError)
                 o.started = monitor->start();
+            platform::soundcalls::answered();
             if (o.opened != pa::paNoError || o.started != pa::paNoError) {
                 monitor->close();
                 api.Pa_Terminate();
@@ -408,6 +460,8 @@ void TForm1::stopAudioEngines()
     pa::Api monitorApi = std::exchange(PortAudioLib, pa::Api());
     if (!capture && !tone.first && !monitorOpen && !monitorApi.handle && !AudioLib::isLoaded())
         return;
+    // Each call has the bound, not their sum: on a loaded machine stopping
+    // a stream alone has taken over a second.
     const Outcome outcome = platform::soundcalls::run(
         [capture, tone, monitorOpen, monitor, monitorApi]() mutable {
             if (capture != 0)
@@ -415,23 +469,25 @@ void TForm1::stopAudioEngines()
             // The tone's stream goes before the library that plays it.
             if (tone.first != 0)
                 AudioLib::StreamFree(tone.first);
+            platform::soundcalls::answered();
             AudioLib::unload();
+            platform::soundcalls::answered();
             if (monitorOpen) {
                 AudioLib::endInputLoan();
                 // Returns only when the callbacks have finished: no block arrives after this.
                 if (monitor)
                     monitor->close();
+                platform::soundcalls::answered();
                 monitorApi.Pa_Terminate();
             }
             pa::unload(monitorApi);
         },
+        // Behind a call that hangs, the stop waits until it has returned:
+        // Audio shows off meanwhile.
         /*mayQueue=*/true, platform::soundcalls::BoundMs,
-        // Queued behind a call that then hung, the stop was dropped (or hung
-        // itself): Audio shows off, but the engines stay until the end.
         [self = QPointer<TForm1>(this)](Outcome ended) {
-            if (ended == Outcome::Done || !self || self->closing() || std::exchange(self->AudioStuckTold, true))
-                return;
-            dialogs::showError(QLatin1String(AudioStuckMessage), self);
+            if (ended == Outcome::Abandoned && self)
+                self->tellAudioStuck();
         });
     if (outcome == Outcome::Abandoned)
         throw SoundStuck();
@@ -495,15 +551,18 @@ double TForm1::GetCaptureVolume()
 
 void TForm1::MenuItem11Click()
 {
+    const unsigned hangsBefore = platform::soundcalls::hangs();
     if (SpeedButton38->isOn())
         SpeedButton38Click();
     // Not on top of a sound call's wait, whose caller the modal window
     // would hold for as long as it is open, nor beside a call that hangs:
-    // Audio cannot use any device until a restart.
+    // no device can be used until it has returned. A hang that switching
+    // Audio off just met has been told.
     if (!Form3 || platform::soundcalls::running())
         return;
     if (platform::soundcalls::stuck()) {
-        dialogs::showError(QLatin1String(AudioStuckMessage), this);
+        if (platform::soundcalls::hangs() == hangsBefore)
+            dialogs::showError(QLatin1String(AudioStillStuckMessage), this);
         return;
     }
     if (Scaled && Form3->width() < 400)

@@ -142,10 +142,14 @@ void TForm1::PlayDtmfTone(int durationMs, float low, float high)
         });
         if (started != Outcome::Done) {
             stop();
-            // The sound system hangs: Audio goes off, saying so (unless it
-            // went off meanwhile, and said why).
-            if (self && started == Outcome::Abandoned && SpeedButton38->isOn())
-                ShutDownAudio();
+            // The sound system hangs: Audio goes off, saying so (once: it
+            // may have gone off meanwhile, behind this call).
+            if (self && started == Outcome::Abandoned) {
+                if (SpeedButton38->isOn())
+                    ShutDownAudio();
+                else
+                    tellAudioStuck();
+            }
             return;
         }
         if (start->stream == 0 || !start->playing) {

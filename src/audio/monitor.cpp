@@ -102,11 +102,15 @@ pa::PaError Monitor::start()
 void Monitor::close()
 {
     // The input first: the recording and the lent input see its last block
-    // before the output goes.
+    // before the output goes. Aborted, not stopped: a stop plays out what
+    // the output holds and waits for the input's next block, whose thread
+    // may spin meanwhile, each near a second on a loaded machine, which
+    // made a slow server look stuck; aborting took 10-260 ms.
+    const auto stop = m_api.Pa_AbortStream ? m_api.Pa_AbortStream : m_api.Pa_StopStream;
     for (pa::PaStream** stream : {&m_input, &m_output}) {
         if (!*stream)
             continue;
-        m_api.Pa_StopStream(*stream);
+        stop(*stream);
         m_api.Pa_CloseStream(*stream);
         *stream = nullptr;
     }

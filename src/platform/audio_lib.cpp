@@ -352,7 +352,7 @@ State::~State()
 {
     // A stream the sound system left hanging would hang this too, and a
     // sound call still at work owns the state until it returns.
-    if (!platform::soundcalls::stuck() && !platform::soundcalls::running())
+    if (!platform::soundcalls::stuck() && !platform::soundcalls::busy())
         unloadState(*this);
 }
 

@@ -59,6 +59,7 @@ LoadResult load(const QString& fileName, Api& api)
     all = resolve(handle, "Pa_StopStream", found.Pa_StopStream) && all;
     all = resolve(handle, "Pa_CloseStream", found.Pa_CloseStream) && all;
     resolve(handle, "Pa_OpenStream", found.Pa_OpenStream);
+    resolve(handle, "Pa_AbortStream", found.Pa_AbortStream);
     resolve(handle, "Pa_GetDefaultInputDevice", found.Pa_GetDefaultInputDevice);
     resolve(handle, "Pa_GetDefaultOutputDevice", found.Pa_GetDefaultOutputDevice);
     if (!all) {

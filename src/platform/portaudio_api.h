@@ -91,6 +91,9 @@ struct Api
     PaError (*Pa_StopStream)(PaStream*) = nullptr;
     PaError (*Pa_CloseStream)(PaStream*) = nullptr;
     // Looked up but not required by the monitor; AudioLib needs Pa_OpenStream.
+    // Pa_AbortStream stops at once, dropping what is still buffered, where
+    // Pa_StopStream waits until it has played.
+    PaError (*Pa_AbortStream)(PaStream*) = nullptr;
     PaDeviceIndex (*Pa_GetDefaultInputDevice)() = nullptr;
     PaDeviceIndex (*Pa_GetDefaultOutputDevice)() = nullptr;
     PaError (*Pa_OpenStream)(PaStream** stream, const PaStreamParameters* input, const PaStreamParameters* output,
