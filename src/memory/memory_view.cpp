@@ -545,6 +545,10 @@ void TForm1::MenuItem13Click()
     const auto c = focusedChannel(this);
     if (!c)
         return;
+    // The save that follows would be refused inside another dialogue's
+    // waits: the list must not then hold a channel the radio was not given.
+    if (panel::portOpen(this) && portBusy(this))
+        return;
     // The line names its own channel from the start, whatever Save selected
     // makes of it.
     ListBox4->item(c->line)->setText(memrec::withChannel(ChannelClipData, c->channel()));
