@@ -199,9 +199,10 @@ private slots:
             const int from = logged();
             bool enabled = true;
             bool pressed = false;
+            QObject row; // a press not made ends with the row
             // Set up in the same pass as the press: the refresh's reads stop
             // with it, so the next read written is the press's own.
-            whenWritten(Form1->Comport2a, Form1, at, [&] {
+            whenWritten(Form1->Comport2a, &row, at, [&] {
                 auto* b = Form11->findChild<SpeedButton*>(QStringLiteral("SpeedButton%1").arg(second));
                 enabled = b->isEnabled();
                 QTest::mouseClick(b, Qt::LeftButton);

@@ -605,13 +605,14 @@ private slots:
             pressed = true;
         };
         int from = fx->logSize();
+        QObject row; // a press not made ends with the row
         if (first == QLatin1String("open"))
-            whenWritten(Form1->Comport2a, Form1, at, secondPress);
+            whenWritten(Form1->Comport2a, &row, at, secondPress);
         QList<QByteArray> log;
         QVERIFY(runEqualizer([&] {
             if (first != QLatin1String("open")) {
                 from = fx->logSize();
-                whenWritten(Form1->Comport2a, Form1, at, secondPress);
+                whenWritten(Form1->Comport2a, &row, at, secondPress);
                 pressControl(first);
                 QVERIFY(QTest::qWaitFor(loaded, 5000));
             }

@@ -191,12 +191,13 @@ private slots:
         int from = 0;
         bool pressed = false;
         bool enabled = true;
+        QObject row; // a press not made ends with the row
         QVERIFY(run([&] {
             if (sequence != QLatin1String("read all"))
                 QVERIFY(readAll());
             fx->radio.setAnswerDelayMs(60);
             from = int(fx->radio.log().size());
-            whenWritten(Form1->Comport2a, Form1, at, [&] {
+            whenWritten(Form1->Comport2a, &row, at, [&] {
                 // The Write button shows once an item is chosen.
                 if (second == QLatin1String("SpeedButton3"))
                     select(116);

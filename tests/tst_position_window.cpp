@@ -444,8 +444,9 @@ private slots:
             pressed = true;
         };
         int from = int(fx->radio.loggedCommands().size());
+        QObject row; // a press not made ends with the row
         if (sequence == QLatin1String("open"))
-            whenWritten(Form1->Comport2a, Form1, at, secondPress);
+            whenWritten(Form1->Comport2a, &row, at, secondPress);
         // What the first sequence alone sends, and the position it leaves shown.
         QList<QByteArray> expected;
         for (int k = 0; k < 5; ++k)
@@ -475,7 +476,7 @@ private slots:
                     for (int k = 0; k < 5; ++k)
                         expected << pairWrite(0x013E + 2 * k, quint8(c[2 * k]), quint8(c[2 * k + 1]));
                 }
-                whenWritten(Form1->Comport2a, Form1, at, secondPress);
+                whenWritten(Form1->Comport2a, &row, at, secondPress);
                 QTest::mouseClick(Form6->findChild<QWidget*>(sequence), Qt::LeftButton);
             }
             QVERIFY(QTest::qWaitFor([&] { return pressed && !Form6->sequenceRunning(); }, 10000));

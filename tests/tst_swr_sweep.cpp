@@ -371,7 +371,8 @@ private slots:
         const int from = mark();
         bool enabled = true;
         bool pressed = false;
-        whenWritten(Form1->Comport2a, Form13, at, [&] {
+        QObject row; // a press not made ends with the row
+        whenWritten(Form1->Comport2a, &row, at, [&] {
             auto* b = Form13->findChild<SpeedButton*>(second);
             enabled = b->isEnabled();
             QTest::mouseClick(b, Qt::LeftButton);
