@@ -561,6 +561,13 @@ private slots:
                                                           << false << none << 1;
         QTest::newRow("set read, a level moved") << "Proc Equalizer" << QByteArray("EX131;") << "Level EQ2" << false
                                                   << none << 1;
+        // The same changes made by code, not by a click: put back, not written.
+        QTest::newRow("set read, the other set checked by code at 150 ms")
+            << "Proc Equalizer" << QByteArray("EX129;") << "code: Equalizer" << false << none << 1;
+        QTest::newRow("set read, the other set checked by code at 400 ms")
+            << "Proc Equalizer" << QByteArray("EX131;") << "code: Equalizer" << false << none << 1;
+        QTest::newRow("opening, a level set by code") << "open" << QByteArray("EX126;") << "code: Level EQ1" << false
+                                                      << none << 0;
         QTest::newRow("preset, set switch at its first write") << "preset" << QByteArray("EX120-10;")
                                                                 << "Proc Equalizer" << false << lowCut << 0;
         QTest::newRow("preset, SSB width at a band's write") << "preset" << QByteArray("EX12201;") << "SpeedButton5"
@@ -588,6 +595,16 @@ private slots:
         bool pressed = false;
         bool enabled = false;
         const auto secondPress = [&] {
+            if (second == QLatin1String("code: Equalizer")) {
+                Form9->RadioButton1a->setChecked(true);
+                pressed = true;
+                return;
+            }
+            if (second == QLatin1String("code: Level EQ1")) {
+                Form9->Levels[0]->setValue(-20);
+                pressed = true;
+                return;
+            }
             QWidget* w = Form9->findChild<QWidget*>(second);
             if (second == QLatin1String("Equalizer"))
                 w = Form9->RadioButton1a;
