@@ -5,6 +5,7 @@
 #include "radio/connection.h"
 #include "radio/port_handover.h"
 #include "radio/radio_memory.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
 #include "support/tool_window_runner.h"
 #include "tools/c4fm_window.h"
@@ -174,6 +175,48 @@ private slots:
             QVERIFY(Form11->Timer1->isActive());
             QCOMPARE(Form1->C4fmWindowOpen, 1);
             QVERIFY(showsRadio(false, true, false));
+        });
+    }
+
+    // A second press inside a press's read or write (answers 60 ms late):
+    // the buttons are disabled, the radio gets the first press's one write,
+    // and the buttons then show the radio.
+    void pressDuringPress_data()
+    {
+        QTest::addColumn<QByteArray>("at");
+        QTest::addColumn<int>("second");
+        QTest::newRow("AMS at the read") << radiomem::memoryReadRequest(0x0151) << 28;
+        QTest::newRow("VW at the write") << radiomem::memoryWriteRequest(0x0151, 0, 0).left(5) << 27;
+    }
+    void pressDuringPress()
+    {
+        QFETCH(QByteArray, at);
+        QFETCH(int, second);
+        QVERIFY(startInC4fm(0xC5));
+        whileOpen([&] {
+            QVERIFY(showsRadio(false, true, true));
+            fx->radio.setAnswerDelayMs(60);
+            const int from = logged();
+            bool enabled = true;
+            bool pressed = false;
+            QObject row; // a press not made ends with the row
+            // Set up in the same pass as the press: the refresh's reads stop
+            // with it, so the next read written is the press's own.
+            whenWritten(Form1->Comport2a, &row, at, [&] {
+                auto* b = Form11->findChild<SpeedButton*>(QStringLiteral("SpeedButton%1").arg(second));
+                enabled = b->isEnabled();
+                QTest::mouseClick(b, Qt::LeftButton);
+                pressed = true;
+            });
+            QTest::mouseClick(Form11->SpeedButton26, Qt::LeftButton); // DN
+            QVERIFY(pressed);
+            QVERIFY(!enabled);
+            QVERIFY(showsRadio(true, false, true));
+            // Two refreshes after the press's own read: nothing else came.
+            QVERIFY(QTest::qWaitFor([&] {
+                return fx->radio.loggedCommands().mid(from).count(radiomem::memoryReadRequest(0x0151)) >= 3;
+            }, 5000));
+            QCOMPARE(memoryWrites(from), QList<QByteArray>{radiomem::memoryWriteRequest(0x0151, 0x85, 0x5A)});
         });
     }
 

@@ -8,8 +8,10 @@
 #include "radio/connection_type.h"
 #include "radio/poll_pause.h"
 #include "radio/port_handover.h"
+#include "radio/radio_memory.h"
 #include "radio/radio_port.h"
 #include "radio/serial_devices_window.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
 #include "widgets/label.h"
 #include "widgets/speed_button.h"
@@ -203,6 +205,61 @@ private slots:
         Form8->Memo1->clear();
         QTest::keyClick(Form8->Edit4, Qt::Key_Return);
         QCOMPARE(Form8->Memo1->toPlainText(), QStringLiteral("Tx: FA;\nRx: FA014074000;"));
+    }
+
+    // A second press of the terminal inside its own exchange or inside the
+    // connection test, answers 60 ms late: "Send" and the edit are
+    // disabled, nothing typed goes out inside the other's wait, and the
+    // first exchange's result stands.
+    void pressDuringExchange_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QByteArray>("at");
+        QTest::newRow("terminal, at its query") << "terminal" << QByteArray("ID;");
+        QTest::newRow("connection test, at its memory read") << "test"
+                                                             << radiomem::memoryReadRequest(radiomem::ChannelBlockAddress);
+        QTest::newRow("connection test, at its PS") << "test" << QByteArray("PS;");
+    }
+    void pressDuringExchange()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QByteArray, at);
+        QVERIFY(startConnectedAndTested());
+        Form8->show();
+        fx->radio.setAnswerDelayMs(60);
+        // A query the poll never asks.
+        Form8->Edit4->setText(QStringLiteral("ID;"));
+        const int from = int(fx->radio.log().size());
+        bool pressed = false;
+        bool enabled = true;
+        QObject row; // a press not made ends with the row
+        const auto secondPress = [&] {
+            enabled = Form8->SpeedButton8->isEnabled() || Form8->Edit4->isEnabled();
+            QTest::mouseClick(Form8->SpeedButton8, Qt::LeftButton);
+            QTest::keyClick(Form8->Edit4, Qt::Key_Return);
+            pressed = true;
+        };
+        if (sequence == QLatin1String("terminal")) {
+            whenWritten(Form1->Comport2a, &row, at, secondPress);
+            QTest::mouseClick(Form8->SpeedButton8, Qt::LeftButton);
+            QCOMPARE(Form8->Memo1->toPlainText(), QStringLiteral("Tx: ID;\nRx: ID0670;"));
+        } else {
+            Form1->ConnectionType.clear();
+            // The test's PS comes after its memory read; the poll asks PS too.
+            const QByteArray read = radiomem::memoryReadRequest(radiomem::ChannelBlockAddress);
+            if (at == read)
+                whenWritten(Form1->Comport2a, &row, at, secondPress);
+            else
+                whenWritten(Form1->Comport2a, &row, read, [&] { whenWritten(Form1->Comport2a, &row, at, secondPress); });
+            Form8->Timer_test_RS->start();
+            QTRY_COMPARE_WITH_TIMEOUT(Form1->ConnectionType, QStringLiteral("USB"), 5000);
+        }
+        QVERIFY(pressed);
+        QVERIFY(!enabled);
+        QTRY_VERIFY(!PortHandOver::leased() && Form1->Listen->isActive());
+        QVERIFY(fx->waitForPolls(2));
+        QCOMPARE(fx->radio.loggedCommands().mid(from).count("ID;"), sequence == QLatin1String("terminal") ? 1 : 0);
+        Form8->close();
     }
 
     void terminalIsRefusedWhileThePortIsTaken()

@@ -9,6 +9,7 @@
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "support/pixels.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
 #include "tools/eq_chart.h"
 #include "tools/equalizer_window.h"
@@ -18,6 +19,7 @@
 #include "widgets/panel.h"
 #include "widgets/speed_button.h"
 #include "widgets/theme_boxes.h"
+#include "app/util.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -189,6 +191,88 @@ void checkAxes()
     QVERIFY(levels.last().bottom() < frequencies.first().top());
 }
 
+// Whether a command the radio got sets something (a value after the item
+// or the name), rather than asks.
+bool isWrite(const QByteArray& c)
+{
+    if (c.startsWith("EX"))
+        return c.size() > 6;
+    if (c.startsWith("MG") || c.startsWith("PL"))
+        return c.size() > 3;
+    if (c.startsWith("PR"))
+        return c.size() > 4;
+    return false;
+}
+
+QList<QByteArray> writesIn(const QList<QByteArray>& log)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& c : log)
+        if (isWrite(c))
+            out << c;
+    return out;
+}
+
+int menuNumber(const EqFixture& fx, int item)
+{
+    return int(util::parseInt(fx.menu(item), -99, 99).value_or(-999));
+}
+
+// The set's button is checked and the band controls show that set as the
+// radio holds it (a band that is off keeps its frequency slider anywhere).
+QString differsFromRadioSet(const EqFixture& fx, int set)
+{
+    if (Form9->RadioButton2a->isChecked() != (set == 1) || Form9->RadioButton1a->isChecked() != (set == 0))
+        return QStringLiteral("the other set's button is checked");
+    const std::array<int, 9> items = eq::setItems(set);
+    for (int k = 0; k < 3; ++k) {
+        const auto i = size_t(k);
+        const auto freq = eq::sliderValueAt(k, menuNumber(fx, items[i * 3]));
+        const bool on = freq && *freq != 0;
+        if (Form9->OnOff[i]->isOn() != on || (on && Form9->Freqs[i]->value() != *freq)
+            || Form9->Levels[i]->value() != menuNumber(fx, items[i * 3 + 1])
+            || Form9->Bands[i]->value() != menuNumber(fx, items[i * 3 + 2]))
+            return QStringLiteral("EQ%1 is not the radio's").arg(k + 1);
+    }
+    return {};
+}
+
+// Where a click puts a slider at `value`.
+QPoint sliderPoint(const FluentSlider* s, int value)
+{
+    for (int x = 0; x < s->width(); ++x)
+        if (s->valueAt(x) == value)
+            return {x, s->height() / 2};
+    return {};
+}
+
+// Presses a control of the window the way the user does; returns it.
+QWidget* pressControl(const QString& what)
+{
+    if (what == QLatin1String("Equalizer") || what == QLatin1String("Proc Equalizer")) {
+        QWidget* b = what == QLatin1String("Equalizer") ? Form9->RadioButton1a : Form9->RadioButton2a;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return b;
+    }
+    if (what.startsWith(QLatin1String("Level EQ"))) {
+        FluentSlider* s = Form9->Levels[size_t(what.back().digitValue() - 1)];
+        QTest::mouseClick(s, Qt::LeftButton, {}, sliderPoint(s, -20));
+        return s;
+    }
+    if (what == QLatin1String("preset")) {
+        // The next preset down the list, chosen by key.
+        Form9->ComboBox1->setFocus();
+        QTest::keyClick(Form9->ComboBox1, Qt::Key_Down);
+        return Form9->ComboBox1;
+    }
+    QWidget* b = what == QLatin1String("PROC")     ? Form9->SpeedButton7
+                 : what == QLatin1String("MIC-EQ") ? Form9->SpeedButton6
+                                                   : Form9->findChild<QWidget*>(what);
+    if (b)
+        QTest::mouseClick(b, Qt::LeftButton);
+    return b;
+}
+
 } // namespace
 
 class TestEqWindow : public QObject
@@ -315,9 +399,11 @@ private slots:
             QCOMPARE(fx->menu(110), QByteArray("3"));
 
             // A slider clicked by the user makes the values the user's own.
+            at = fx->logSize();
             QTest::mouseClick(Form9->Levels[0], Qt::LeftButton, {}, QPoint(10, 15));
             QCOMPARE(Form9->ComboBox1->currentIndex(), 0);
             QCOMPARE(Form1->EqPresetIndex, 0);
+            QVERIFY(fx->waitForCommand(*eq::levelCommand(120, Form9->Levels[0]->value()), at) >= 0);
 
             at = fx->logSize();
             Form9->ComboBox1->setCurrentIndex(0); // "Custom"
@@ -445,6 +531,131 @@ private slots:
         QVERIFY(log.contains("PL055;"));
         QCOMPARE(fx->radio.state().processorLevel, 55);
         QCOMPARE(fx->radio.state().micGain, 42);
+    }
+
+    // A second press inside a read or a write of the window, at two points
+    // of each (once the program has written a given command, answers 60 ms
+    // late):
+    // it finds its control disabled, or (a slider moved while another's
+    // write waits) waits its turn. Nothing is written but what the user
+    // pressed, and the bands show one read of the set whose button is
+    // checked.
+    void pressDuringSequence_data()
+    {
+        QTest::addColumn<QString>("first");  // "open": the window's opening
+        QTest::addColumn<QByteArray>("at");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("takenLater"); // else refused
+        QTest::addColumn<QList<QByteArray>>("written");
+        QTest::addColumn<int>("set");
+        const QList<QByteArray> none;
+        const QList<QByteArray> lowCut{"EX120-10;", "EX123+00;", "EX126+00;", "EX12201;", "EX12513;", "EX12401;",
+                                       "EX12701;",  "EX11903;",  "EX12200;",  "EX12500;", "EX1103;"};
+        QTest::newRow("opening, set switch at EQ1 level") << "open" << QByteArray("EX120;") << "Proc Equalizer"
+                                                           << false << none << 0;
+        QTest::newRow("opening, set switch at MIC gain") << "open" << QByteArray("MG;") << "Proc Equalizer" << false
+                                                          << none << 0;
+        QTest::newRow("set read, switch back at 150 ms") << "Proc Equalizer" << QByteArray("EX129;") << "Equalizer"
+                                                          << false << none << 1;
+        QTest::newRow("set read, switch back at 400 ms") << "Proc Equalizer" << QByteArray("EX131;") << "Equalizer"
+                                                          << false << none << 1;
+        QTest::newRow("set read, a level moved") << "Proc Equalizer" << QByteArray("EX131;") << "Level EQ2" << false
+                                                  << none << 1;
+        // The same changes made by code, not by a click: put back, not written.
+        QTest::newRow("set read, the other set checked by code at 150 ms")
+            << "Proc Equalizer" << QByteArray("EX129;") << "code: Equalizer" << false << none << 1;
+        QTest::newRow("set read, the other set checked by code at 400 ms")
+            << "Proc Equalizer" << QByteArray("EX131;") << "code: Equalizer" << false << none << 1;
+        QTest::newRow("opening, a level set by code") << "open" << QByteArray("EX126;") << "code: Level EQ1" << false
+                                                      << none << 0;
+        QTest::newRow("preset, set switch at its first write") << "preset" << QByteArray("EX120-10;")
+                                                                << "Proc Equalizer" << false << lowCut << 0;
+        QTest::newRow("preset, SSB width at a band's write") << "preset" << QByteArray("EX12201;") << "SpeedButton5"
+                                                              << false << lowCut << 0;
+        QTest::newRow("SSB width, set switch") << "SpeedButton10" << QByteArray("EX1103;") << "Proc Equalizer"
+                                                << false << QList<QByteArray>{"EX1103;"} << 0;
+        QTest::newRow("PROC, MIC-EQ") << "PROC" << QByteArray("PR01;") << "MIC-EQ" << false
+                                      << QList<QByteArray>{"PR01;"} << 0;
+        QTest::newRow("level write, PROC") << "Level EQ1" << QByteArray("EX120-20;") << "PROC" << false
+                                           << QList<QByteArray>{"EX120-20;"} << 0;
+        QTest::newRow("level write, another level") << "Level EQ1" << QByteArray("EX120-20;") << "Level EQ2" << true
+                                                    << QList<QByteArray>{"EX120-20;", "EX123-20;"} << 0;
+    }
+    void pressDuringSequence()
+    {
+        QFETCH(QString, first);
+        QFETCH(QByteArray, at);
+        QFETCH(QString, second);
+        QFETCH(bool, takenLater);
+        QFETCH(QList<QByteArray>, written);
+        QFETCH(int, set);
+        fx->presetRadio(0);
+        QVERIFY(fx->startConnected());
+        fx->radio.setAnswerDelayMs(60);
+        bool pressed = false;
+        bool enabled = false;
+        const auto secondPress = [&] {
+            if (second == QLatin1String("code: Equalizer")) {
+                Form9->RadioButton1a->setChecked(true);
+                pressed = true;
+                return;
+            }
+            if (second == QLatin1String("code: Level EQ1")) {
+                Form9->Levels[0]->setValue(-20);
+                pressed = true;
+                return;
+            }
+            QWidget* w = Form9->findChild<QWidget*>(second);
+            if (second == QLatin1String("Equalizer"))
+                w = Form9->RadioButton1a;
+            else if (second == QLatin1String("Proc Equalizer"))
+                w = Form9->RadioButton2a;
+            else if (second.startsWith(QLatin1String("Level EQ")))
+                w = Form9->Levels[size_t(second.back().digitValue() - 1)];
+            else if (second == QLatin1String("PROC"))
+                w = Form9->SpeedButton7;
+            else if (second == QLatin1String("MIC-EQ"))
+                w = Form9->SpeedButton6;
+            QVERIFY(w);
+            enabled = w->isEnabled();
+            pressControl(second);
+            pressed = true;
+        };
+        int from = fx->logSize();
+        QObject row; // a press not made ends with the row
+        if (first == QLatin1String("open"))
+            whenWritten(Form1->Comport2a, &row, at, secondPress);
+        QList<QByteArray> log;
+        QVERIFY(runEqualizer([&] {
+            if (first != QLatin1String("open")) {
+                from = fx->logSize();
+                whenWritten(Form1->Comport2a, &row, at, secondPress);
+                pressControl(first);
+                QVERIFY(QTest::qWaitFor(loaded, 5000));
+            }
+            QVERIFY(pressed);
+            QCOMPARE(enabled, takenLater);
+            // The radio has taken what was written (a busy machine may run
+            // the simulator late).
+            for (const QByteArray& c : written)
+                QVERIFY(fx->waitForCommand(c, from) >= 0);
+            const QString differs = differsFromRadioSet(*fx, set);
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        }));
+        QVERIFY(!QTest::currentTestFailed());
+        // Three poll frames after the close: nothing else is on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(pollRuns(), 3000);
+        QVERIFY(fx->waitForPolls(3));
+        log = fx->commandsFrom(from);
+        QList<QByteArray> writes = writesIn(log);
+        // The close writes back the two levels it read.
+        QCOMPARE(writes.mid(writes.size() - 2), (QList<QByteArray>{"MG042;", "PL077;"}));
+        QCOMPARE(writes.mid(0, writes.size() - 2), written);
+        // No read ran inside another: each equalizer item was asked once.
+        for (int item = 110; item <= 136; ++item) {
+            const QByteArray query = "EX" + QByteArray::number(item) + ';';
+            QVERIFY2(log.count(query) <= 1, query.constData());
+        }
     }
 
     void levelEdits()

@@ -35,6 +35,7 @@
 #include "panel/frequency_logic.h"
 #include "panel/mode_band_buttons.h"
 #include "platform/audio_lib.h"
+#include "radio/com_port_window.h"
 #include "radio/port_handover.h"
 #include "radio/tone_tables.h"
 #include "support/free_port.h"
@@ -1111,6 +1112,55 @@ private slots:
             Form1->SpeedButton31Click();
         if (Form1->DtmfMode == 1)
             Form1->Label73Click();
+    }
+
+    // A tool opener pressed while another opener hands the port over (its
+    // wait lets clicks in), or while the connection test holds it: it says
+    // another dialogue is using the port and opens nothing; the first one
+    // opens as usual.
+    void openerInsideAnotherOpening_data()
+    {
+        QTest::addColumn<QString>("first"); // an opener, or "test"
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("TX Equalizer inside TRX Menu's") << "SpeedButton42" << "SpeedButton54" << "TForm5";
+        QTest::newRow("TRX Menu inside Measure's") << "Label83" << "SpeedButton42" << "TForm13";
+        QTest::newRow("Measure inside Set Date/Time's") << "MenuItem10" << "Label83" << "TForm6";
+        QTest::newRow("COM Port settings inside the connection test") << "test" << "MenuItem8" << "";
+    }
+    void openerInsideAnotherOpening()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, opened);
+        QVERIFY(linkAsNeeded(Link::Radio));
+        QVERIFY(radioAtRest());
+        QTRY_VERIFY(!PortHandOver::leased());
+        fx->recorder.shown.clear();
+        modal->opened.clear();
+        bool pressed = false;
+        QTimer watch; // a press not made ends with the row
+        watch.setInterval(2);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            if (!PortHandOver::leased() || QApplication::activeModalWidget())
+                return;
+            watch.stop();
+            if (QWidget* w = mainWindowChild<QWidget>(second))
+                QTest::mouseClick(w, Qt::LeftButton);
+            else
+                mainWindowChild<QAction>(second)->trigger();
+            pressed = true;
+        });
+        watch.start();
+        if (first == QLatin1String("test"))
+            Form8->Timer_test_RS->start();
+        else if (QWidget* w = mainWindowChild<QWidget>(first))
+            QTest::mouseClick(w, Qt::LeftButton);
+        else
+            mainWindowChild<QAction>(first)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(pressed && !PortHandOver::leased() && !QApplication::activeModalWidget(), 20000);
+        QCOMPARE(fx->recorder.shown, QStringList{PortBusyMessage});
+        QCOMPARE(modal->opened, opened.isEmpty() ? QStringList() : QStringList{opened});
     }
 
     void clickReachesItsHandler_data()

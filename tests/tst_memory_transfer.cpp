@@ -16,7 +16,9 @@
 #include "radio/radio_memory.h"
 #include "radio/radio_port.h"
 #include "support/channel_records.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
+#include "tools/equalizer_window.h"
 
 using radiosim::FaultRule;
 Q_DECLARE_METATYPE(radiosim::FaultRule)
@@ -497,6 +499,118 @@ private slots:
         QCOMPARE(model(), markedModel());
         QVERIFY(Form1->Memory_progress->isHidden());
         QCOMPARE(channelWrites(commands()), 0);
+    }
+
+    // A second press inside each transfer, at two points of each (once the
+    // program has written a given command, answers 60 ms late), and the
+    // main window's tool openers inside one: the control is disabled or the
+    // press says another dialogue holds the port; no other transfer or tool
+    // talks to the radio inside it, and the lists match what the one
+    // transfer read or wrote.
+    void secondPressDuringTransfer_data()
+    {
+        QTest::addColumn<QString>("transfer");
+        QTest::addColumn<QByteArray>("at");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("told"); // else the control was disabled
+        // The main window's waits let a press in every 100 ms: the channel
+        // write's and the tones' settle (600 ms), Delete's last 200 ms.
+        const QByteArray ctcss25 = "CN00000;";
+        const QByteArray bitmapRead42 = radiomem::memoryReadRequest(0x322E);
+        const QByteArray bitmapWrite42 = radiomem::memoryWriteRequest(0x322E, 0, 0).left(5);
+        QTest::newRow("read all, Read all") << "read all" << QByteArray("MT003;") << "SpeedButton32" << false;
+        QTest::newRow("read all, Delete") << "read all" << QByteArray("MT005;") << "SpeedButton51a3" << true;
+        QTest::newRow("read all, Delete in the popup") << "read all" << QByteArray("MT007;") << "MenuItem15" << true;
+        QTest::newRow("save selected, Read all") << "save selected" << QByteArray("MT025") << "SpeedButton32" << true;
+        QTest::newRow("save selected, Delete") << "save selected" << ctcss25 << "SpeedButton51a3" << true;
+        QTest::newRow("delete, Save selected") << "delete" << bitmapRead42 << "SpeedButton34" << true;
+        QTest::newRow("delete, Read all") << "delete" << bitmapWrite42 << "SpeedButton32" << true;
+        QTest::newRow("save all, Read all") << "save all" << QByteArray("MT001") << "SpeedButton32" << true;
+        QTest::newRow("save all, TRX Menu") << "save all" << radiomem::memoryReadRequest(quint16(blockAddress(2)))
+                                            << "SpeedButton42" << true;
+        QTest::newRow("save selected, TX Equalizer") << "save selected" << QByteArray("MT025") << "SpeedButton54"
+                                                     << true;
+        QTest::newRow("save selected, Measure") << "save selected" << ctcss25 << "Label83" << true;
+        QTest::newRow("read all, Set Date/Time") << "read all" << QByteArray("MT004;") << "MenuItem10" << true;
+        QTest::newRow("delete, COM Port settings") << "delete" << bitmapRead42 << "MenuItem8" << true;
+    }
+    void secondPressDuringTransfer()
+    {
+        QFETCH(QString, transfer);
+        QFETCH(QByteArray, at);
+        QFETCH(QString, second);
+        QFETCH(bool, told);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            storeRepeaters(s);
+            s.storeChannel(42, radiosim::Channel{});
+        });
+        QStringList lines = transfer == QLatin1String("save all") ? skippedChannels(3) : markedModel();
+        setModel(lines);
+        // A channel chosen in the lists (the one saved or deleted).
+        fillEditorRow(transfer == QLatin1String("delete") ? 42 : 25, 0, 3, 0, 0, QStringLiteral("New"));
+        Form1->SpeedButton53a->setEnabled(true);
+        quietPoll();
+        fx->radio.setAnswerDelayMs(60);
+        bool pressed = false;
+        bool enabled = false;
+        QObject row; // a press not made ends with the row
+        whenWritten(Form1->Comport2a, &row, at, [&] {
+            QObject* target = Form1->findChild<QObject*>(second);
+            QVERIFY(target);
+            if (auto* action = qobject_cast<QAction*>(target)) {
+                enabled = action->isEnabled();
+                action->trigger();
+            } else {
+                auto* w = static_cast<QWidget*>(target);
+                enabled = w->isEnabled();
+                QTest::mouseClick(w, Qt::LeftButton);
+            }
+            pressed = true;
+        });
+        const QString editorRecord = testRecord("025", "145500000", '4', '0', '0', "New", "000", "000", "_0;");
+        if (transfer == QLatin1String("read all")) {
+            QTest::mouseClick(Form1->SpeedButton32, Qt::LeftButton);
+            lines = repeaterModel();
+            lines[41] = testRecord("042", "145500000", '4', '0', '0', "", "000", "000", "_0;");
+        } else if (transfer == QLatin1String("save selected")) {
+            QTest::mouseClick(Form1->SpeedButton34, Qt::LeftButton);
+            lines[24] = editorRecord;
+        } else if (transfer == QLatin1String("delete")) {
+            QTest::mouseClick(Form1->SpeedButton51a3, Qt::LeftButton);
+            lines[41] = memrec::EmptyRecord;
+        } else {
+            QTest::mouseClick(Form1->SpeedButton53a, Qt::LeftButton);
+        }
+        fx->radio.setAnswerDelayMs(0);
+        QVERIFY(pressed);
+        QCOMPARE(enabled, told);
+        QCOMPARE(fx->recorder.shown, told ? QStringList{PortBusyMessage} : QStringList());
+        QVERIFY(!Form9 || !Form9->isVisible());
+        QVERIFY(pollBack());
+        QCOMPARE(model(), lines);
+
+        // Until the poll's first query: nothing of another transfer or a
+        // tool, no channel read outside Read all, no tool's query, the one
+        // transfer's writes.
+        QList<QByteArray> log = commands();
+        log = log.mid(0, log.indexOf("PS;"));
+        int channelReads = 0;
+        for (const QByteArray& c : log)
+            channelReads += c.startsWith("MT") && c.size() == 6 && c != "MT;";
+        QCOMPARE(channelReads, transfer == QLatin1String("read all") ? 100 : 0);
+        QVERIFY(!log.contains("PR0;") && !log.contains("EX060;"));
+        QCOMPARE(channelWrites(log), transfer == QLatin1String("save selected") ? 1
+                                     : transfer == QLatin1String("save all")    ? 3
+                                                                                : 0);
+        const radiosim::RadioState radio = fx->radio.state();
+        if (transfer == QLatin1String("delete"))
+            QVERIFY(!radio.channelInUse(42));
+        else
+            QVERIFY(radio.channelInUse(42));
+        if (transfer == QLatin1String("save selected"))
+            QCOMPARE(radio.channels[24].name, QByteArray("New         "));
+        if (transfer == QLatin1String("save all"))
+            QVERIFY(radio.channelSkipped(1) && radio.channelSkipped(2) && radio.channelSkipped(3));
     }
 
     void saveAllWritesEachLineToItsPosition_data()

@@ -6,6 +6,7 @@
 #include "radio/radio_port.h"
 #include "sim/radio_menu.h"
 #include "support/menu_window_fixture.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
 #include "tools/menu_coding.h"
 #include "tools/menu_window.h"
@@ -30,6 +31,21 @@ namespace {
 QByteArray simAnswer(const radiosim::RadioState& s, int item)
 {
     return "EX" + menu::itemText(item).toLatin1() + radiosim::menuValue(s, item) + ';';
+}
+
+// The menu writes among the commands the radio got ("EX" + item + value).
+QList<QByteArray> menuWrites(const QList<QByteArray>& log)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& c : log)
+        if (c.startsWith("EX") && c.size() > 6)
+            out << c;
+    return out;
+}
+
+bool pollRuns()
+{
+    return Form1->Listen->isActive() && Form1->RxParsingEnabled == 1 && !PortHandOver::leased();
 }
 
 } // namespace
@@ -137,6 +153,95 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(!Form1->SpeedButton42->isOn());
         QVERIFY(panelFollowsTheRadio(*fx));
+    }
+
+    // A second press inside each of the window's sequences (Read all, a
+    // write with its re-read, a file's writes), at two points of each: once
+    // the program has written a given command. The button pressed is
+    // disabled; no other read or write starts, nothing is written but what
+    // the sequence writes, and the grid shows what the radio holds.
+    void pressDuringSequence_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<QByteArray>("at");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QList<QByteArray>>("written");
+        const QList<QByteArray> file{"EX0010500;", "EX0021500;", "EX0033000;"};
+        QTest::newRow("read all, Read file") << "read all" << QByteArray("EX010;") << "SpeedButton5"
+                                             << QList<QByteArray>();
+        QTest::newRow("read all, Write") << "read all" << QByteArray("EX100;") << "SpeedButton3"
+                                         << QList<QByteArray>();
+        QTest::newRow("write, Read all at the write") << "write" << QByteArray("EX11605;") << "SpeedButton2"
+                                                      << QList<QByteArray>{"EX11605;"};
+        QTest::newRow("write, Read all at the re-read") << "write" << QByteArray("EX116;") << "SpeedButton2"
+                                                        << QList<QByteArray>{"EX11605;"};
+        QTest::newRow("file, Read all at its first write") << "file" << QByteArray("EX0010500;") << "SpeedButton2"
+                                                           << file;
+        QTest::newRow("file, Write at its second write") << "file" << QByteArray("EX0021500;") << "SpeedButton3"
+                                                         << file;
+    }
+    void pressDuringSequence()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QByteArray, at);
+        QFETCH(QString, second);
+        QFETCH(QList<QByteArray>, written);
+        QVERIFY(fx->startConnected());
+        const QString path = fx->writeFile(QStringLiteral("some.F9A"), "0670\r\n0500\r\n1500\r\n3000\r\n");
+        int from = 0;
+        bool pressed = false;
+        bool enabled = true;
+        QObject row; // a press not made ends with the row
+        QVERIFY(run([&] {
+            if (sequence != QLatin1String("read all"))
+                QVERIFY(readAll());
+            fx->radio.setAnswerDelayMs(60);
+            from = int(fx->radio.log().size());
+            whenWritten(Form1->Comport2a, &row, at, [&] {
+                // The Write button shows once an item is chosen.
+                if (second == QLatin1String("SpeedButton3"))
+                    select(116);
+                auto* button = Form5->findChild<SpeedButton*>(second);
+                enabled = button->isEnabled();
+                fx->recorder.fileAnswers << path;
+                QTest::mouseClick(button, Qt::LeftButton);
+                pressed = true;
+            });
+            if (sequence == QLatin1String("read all")) {
+                QTest::mouseClick(Form5->SpeedButton2, Qt::LeftButton);
+            } else if (sequence == QLatin1String("write")) {
+                select(116);
+                Form5->ComboBox1->setCurrentIndex(Form5->ComboBox1->findText(QStringLiteral("200kHz")));
+                QTest::mouseClick(Form5->SpeedButton3, Qt::LeftButton);
+            } else {
+                fx->recorder.fileAnswers << path;
+                QTest::mouseClick(Form5->SpeedButton5, Qt::LeftButton);
+            }
+            QVERIFY(QTest::qWaitFor([&] { return pressed && idle(); }, 30000));
+            QVERIFY(!enabled);
+            // Only the sequence's own file dialog was asked for.
+            QCOMPARE(fx->recorder.fileRequests.size(), sequence == QLatin1String("file") ? 1 : 0);
+            for (const QByteArray& c : written)
+                QVERIFY(fx->waitForCommand(c, from) >= 0);
+            const radiosim::RadioState state = fx->radio.state();
+            for (int n = 1; n <= 153; ++n)
+                if (!stored(n).isEmpty() && (sequence == QLatin1String("read all") || n == 116 || n <= 3))
+                    QCOMPARE(stored(n), QString::fromLatin1(simAnswer(state, n)));
+            if (sequence == QLatin1String("write"))
+                QCOMPARE(shown(116), QStringLiteral("200kHz"));
+        }));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY_WITH_TIMEOUT(pollRuns(), 3000);
+        QVERIFY(fx->waitForPolls(3));
+        const QList<QByteArray> log = commandsFrom(*fx, from);
+        QCOMPARE(menuWrites(log), written);
+        // Until the poll's first query: each item asked once by Read all,
+        // the written one once by its re-read, nothing else.
+        const QList<QByteArray> own = log.mid(0, log.indexOf("PS;"));
+        for (int n = 1; n <= 153; ++n) {
+            const int asked = sequence == QLatin1String("read all") || (sequence == QLatin1String("write") && n == 116);
+            QVERIFY2(own.count(menu::readCommand(n)) == asked, menu::readCommand(n).constData());
+        }
     }
 
     void fileRoundTrip()

@@ -6,6 +6,7 @@
 #include "radio/port_handover.h"
 #include "radio/radio_memory.h"
 #include "support/http_test_server.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
 #include "support/tool_window_runner.h"
 #include "tools/date_position_window.h"
@@ -496,6 +497,104 @@ private slots:
             const MapView::GpsPoint pin = map->gpsPoints().value(0);
             QCOMPARE(map->latLonToScreen(pin.latitude, pin.longitude).toPoint(), QPoint(40, 100));
         });
+    }
+
+    // A second press inside each of the window's radio sequences (the
+    // opening's call-sign read, the position read and write, the call-sign
+    // write, the clock), at two points of each, answers 60 ms late: the
+    // control pressed (a button, the map) is disabled; the radio gets the
+    // first sequence's commands alone, and the fields show one read.
+    void pressDuringSequence_data()
+    {
+        QTest::addColumn<QString>("sequence"); // "open" or the button that starts it
+        QTest::addColumn<QByteArray>("at");
+        QTest::addColumn<QString>("second");   // a control, or "map"
+        const auto read = [](int address) { return radiomem::memoryReadRequest(quint16(address)); };
+        const auto write = [](int address) { return pairWrite(address, 0, 0).left(5); };
+        QTest::newRow("opening, Position from radio") << "open" << read(0x0140) << "SpeedButton5";
+        QTest::newRow("opening, Save CallSign") << "open" << read(0x0144) << "SpeedButton3";
+        QTest::newRow("position read, Save position") << "SpeedButton5" << read(0x01AF) << "SpeedButton4";
+        QTest::newRow("position read, map") << "SpeedButton5" << read(0x01AA) << "map";
+        QTest::newRow("position write, Position from radio") << "SpeedButton4" << write(0x01AD) << "SpeedButton5";
+        QTest::newRow("position write, map") << "SpeedButton4" << read(0x01AA) << "map";
+        QTest::newRow("call sign write, Save position") << "SpeedButton3" << write(0x0140) << "SpeedButton4";
+        QTest::newRow("call sign write, clock") << "SpeedButton3" << write(0x0144) << "SpeedButton2";
+        QTest::newRow("clock, Save CallSign") << "SpeedButton2" << QByteArray("DT0") << "SpeedButton3";
+        QTest::newRow("clock, Position from radio") << "SpeedButton2" << QByteArray("DT1") << "SpeedButton5";
+    }
+    void pressDuringSequence()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(QByteArray, at);
+        QFETCH(QString, second);
+        fx->radio.withState([](radiosim::RadioState& s) {
+            s.memoryImage.replace(0x013E, 10, "DL1AB     ");
+            s.memoryImage.replace(0x01AA, 10, QByteArray::fromHex("08521350000119199830"));
+        });
+        QVERIFY(startConnected());
+        fx->radio.setAnswerDelayMs(60);
+        bool pressed = false;
+        bool enabled = true;
+        const auto secondPress = [&] {
+            QWidget* w = second == QLatin1String("map") ? static_cast<QWidget*>(Form6->MapView1)
+                                                         : Form6->findChild<QWidget*>(second);
+            enabled = w->isEnabled();
+            QTest::mouseClick(w, Qt::LeftButton, {}, second == QLatin1String("map") ? QPoint(40, 100) : QPoint());
+            pressed = true;
+        };
+        int from = int(fx->radio.loggedCommands().size());
+        QObject row; // a press not made ends with the row
+        if (sequence == QLatin1String("open"))
+            whenWritten(Form1->Comport2a, &row, at, secondPress);
+        // What the first sequence alone sends, and the position it leaves shown.
+        QList<QByteArray> expected;
+        for (int k = 0; k < 5; ++k)
+            expected << radiomem::memoryReadRequest(quint16(0x013E + 2 * k));
+        QString lat = QStringLiteral("33°52'08\"S");
+        QString lon = QStringLiteral("070°15'00\"W");
+        whileOpen([&] {
+            if (sequence != QLatin1String("open")) {
+                from = int(fx->radio.loggedCommands().size());
+                expected.clear();
+                if (sequence == QLatin1String("SpeedButton5")) {
+                    for (int address : position::PositionReadAddresses)
+                        expected << radiomem::memoryReadRequest(quint16(address));
+                    expected << radiomem::memoryReadRequest(0x01AA);
+                    lat = QStringLiteral("52°13'30\"N");
+                    lon = QStringLiteral("119°19'59\"W");
+                } else if (sequence == QLatin1String("SpeedButton4")) {
+                    const auto writes = position::positionWrites(Form6->StationPosition);
+                    QVERIFY(writes);
+                    for (const position::PairWrite& w : *writes)
+                        expected << pairWrite(w.address, w.data, w.next);
+                    expected << radiomem::memoryReadRequest(0x01AA)
+                             << pairWrite(0x01AA, position::hemisphereFlags(0x08, Form6->StationPosition),
+                                          writes->front().data);
+                } else if (sequence == QLatin1String("SpeedButton3")) {
+                    const QByteArray c = "DL1AB     ";
+                    for (int k = 0; k < 5; ++k)
+                        expected << pairWrite(0x013E + 2 * k, quint8(c[2 * k]), quint8(c[2 * k + 1]));
+                }
+                whenWritten(Form1->Comport2a, &row, at, secondPress);
+                QTest::mouseClick(Form6->findChild<QWidget*>(sequence), Qt::LeftButton);
+            }
+            QVERIFY(QTest::qWaitFor([&] { return pressed && !Form6->sequenceRunning(); }, 10000));
+            QVERIFY(!enabled);
+            QCOMPARE(Form6->Edit1->text(), QStringLiteral("DL1AB"));
+            QCOMPARE(Form6->Edit2->text(), lat);
+            QCOMPARE(Form6->Edit3->text(), lon);
+            QCOMPARE(fx->recorder.shown, QStringList());
+        });
+        QTRY_VERIFY(Form1->Listen->isActive());
+        QVERIFY(fx->waitForPolls(3));
+        const QList<QByteArray> sent = windowCommands(from);
+        if (sequence == QLatin1String("SpeedButton2")) {
+            QCOMPARE(sent.size(), 3);
+            for (int k = 0; k < 3; ++k)
+                QVERIFY(sent[k].startsWith("DT" + QByteArray::number(k)));
+        } else {
+            QCOMPARE(sent, expected);
+        }
     }
 
     // Closing during a write ends it at its next step; a second press while

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "radio/port_handover.h"
 #include "radio/radio_port.h"
+#include "support/program_writes.h"
 #include "support/sim_fixture.h"
 #include "tools/swr_chart.h"
 #include "tools/swr_sweep.h"
@@ -348,6 +349,43 @@ private slots:
         Form13->close();
         QVERIFY(!PortHandOver::leased());
         QVERIFY(fx->waitForCommand("EX141;", mark()) >= 0);
+    }
+
+    // A second press inside the sweep, at its first keying and at its
+    // sixth point (answers 60 ms late): Start and the band buttons are
+    // disabled; the radio gets one sweep's commands and the range stays.
+    void pressDuringSweep_data()
+    {
+        QTest::addColumn<QByteArray>("at");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("Start at the first keying") << QByteArray("TX1;") << "B_Start";
+        QTest::newRow("20 m at the sixth point") << swr::frequencyCommand(1915444) << "B_20m";
+    }
+    void pressDuringSweep()
+    {
+        QFETCH(QByteArray, at);
+        QFETCH(QString, second);
+        QVERIFY(startConnected(false));
+        QVERIFY(openWindow());
+        fx->radio.setAnswerDelayMs(60);
+        const int from = mark();
+        bool enabled = true;
+        bool pressed = false;
+        QObject row; // a press not made ends with the row
+        whenWritten(Form1->Comport2a, &row, at, [&] {
+            auto* b = Form13->findChild<SpeedButton*>(second);
+            enabled = b->isEnabled();
+            QTest::mouseClick(b, Qt::LeftButton);
+            pressed = true;
+        });
+        QTest::mouseClick(Form13->B_Start, Qt::LeftButton);
+        QVERIFY(pressed);
+        QVERIFY(!enabled);
+        QCOMPARE(fx->radio.loggedCommands().mid(from), sweepCommands(false));
+        QCOMPARE(Form13->Label_low->text(), QStringLiteral("1.810"));
+        QCOMPARE(Form13->Label_high->text(), QStringLiteral("2.000"));
+        expectRestored();
+        Form13->close();
     }
 
     // A meter reading that does not come in time is no reading: no curve

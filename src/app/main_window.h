@@ -470,6 +470,10 @@ public:
     // port may start (it would stop the poll and hold the line while the
     // radio transmits). Tells the user why when `parent` is given.
     bool transmitterBusy(QWidget* parent = nullptr);
+    // Another dialogue with the radio (a tool window's, a channel transfer's,
+    // the connection test's) holds the port: none may start inside its
+    // waits. Tells the user why when `parent` is given.
+    bool portBusy(QWidget* parent = nullptr);
     // This program wrote a key or release command of the PTT whose button
     // this is: the button shows it at once and the next press acts on it;
     // the poll answers to queries sent before this write are not allowed to

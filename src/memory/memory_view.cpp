@@ -26,6 +26,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
+#include "app/dialogs.h"
 #include "app/guarded.h"
 #include "app/main_window.h"
 #include "app/util.h"
@@ -33,6 +34,7 @@
 #include "panel/mode_band_buttons.h"
 #include "radio/delay.h"
 #include "radio/poll_pause.h"
+#include "radio/port_handover.h"
 #include "radio/radio_port.h"
 #include "radio/tone_tables.h"
 
@@ -273,6 +275,16 @@ bool transferRunning(const TForm1* f)
     return !f->Memory_progress->isHidden();
 }
 
+// A command that would change a channel in the radio while a transfer runs
+// does nothing, and says why.
+bool refusedDuringTransfer(TForm1* f)
+{
+    if (!transferRunning(f))
+        return false;
+    dialogs::showMessage(QLatin1String(PortBusyMessage), f);
+    return true;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ wiring
@@ -296,7 +308,7 @@ void TForm1::setupMemoryView()
     item(MenuItem13, "MenuItem13", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
          &TForm1::MenuItem13Click);
     item(MenuItem15, "MenuItem15", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete),
-         &TForm1::MenuItem15Click);
+         &TForm1::SpeedButton51a3Click);
 
     auto* events = new MemoryEvents(this);
     const QList<QListWidget*> lists = memoryNameLists();
@@ -523,7 +535,7 @@ void TForm1::MenuItem6Click()
 
 void TForm1::MenuItem17Click()
 {
-    if (transferRunning(this) || !focusedChannel(this))
+    if (!focusedChannel(this) || refusedDuringTransfer(this))
         return;
     // A refused or failed delete cuts nothing: the clipboard gets back what
     // it had, unless a copy made during the delete's waits replaced it.
@@ -540,10 +552,14 @@ void TForm1::MenuItem17Click()
 
 void TForm1::MenuItem13Click()
 {
-    if (transferRunning(this) || ChannelClipData.isEmpty())
+    if (ChannelClipData.isEmpty())
         return;
     const auto c = focusedChannel(this);
-    if (!c)
+    if (!c || refusedDuringTransfer(this))
+        return;
+    // The save that follows would be refused inside another dialogue's
+    // waits: the list must not then hold a channel the radio was not given.
+    if (panel::portOpen(this) && portBusy(this))
         return;
     // The line names its own channel from the start, whatever Save selected
     // makes of it.
@@ -556,7 +572,13 @@ void TForm1::MenuItem13Click()
 void TForm1::SpeedButton51a1Click() { MenuItem6Click(); }
 void TForm1::SpeedButton51a4Click() { MenuItem17Click(); }
 void TForm1::SpeedButton51a2Click() { MenuItem13Click(); }
-void TForm1::SpeedButton51a3Click() { MenuItem15Click(); }
+void TForm1::SpeedButton51a3Click()
+{
+    // The popup's "Delete" comes here too.
+    if (focusedChannel(this) && refusedDuringTransfer(this))
+        return;
+    MenuItem15Click();
+}
 
 // ----------------------------------------------------------- memory view
 

@@ -130,6 +130,9 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent)
     // while connected).
     connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) { Button5->setEnabled(!text.isEmpty()); });
     setupUdpBridge();
+    // One exchange at a time: the terminal and the connection test, and the
+    // baud rate stays as it is while one runs.
+    m_gate.guard({SpeedButton8, Edit4, BitBtn3});
 }
 
 TForm8::~TForm8()
@@ -333,10 +336,13 @@ void TForm8::SpeedButton8Click()
         return;
     // One dialogue at a time: a press while a tool (or an earlier press)
     // holds the port is refused rather than nested.
-    if (m_sending || PortHandOver::leased())
+    const SequenceGate::Hold hold = m_gate.start();
+    if (!hold)
         return;
-    m_sending = true;
-    struct Reset { bool& flag; ~Reset() { flag = false; } } reset{m_sending};
+    if (PortHandOver::leased()) {
+        dialogs::showMessage(QLatin1String(PortBusyMessage), this);
+        return;
+    }
 
     PortHandOver::Options options;
     options.whileTransmitting = true;
@@ -357,8 +363,10 @@ void TForm8::Timer_test_RSTimer()
     Timer_test_RS->stop();
     if (m_testing || !connected())
         return;
-    // Never a second hand-over inside another: try again a second later.
-    if (PortHandOver::leased()) {
+    // Never a second hand-over inside another, nor inside the terminal's
+    // exchange: try again a second later.
+    SequenceGate::Hold hold = m_gate.start();
+    if (!hold || PortHandOver::leased()) {
         Timer_test_RS->start();
         return;
     }

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "radio/sequence_gate.h"
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -106,7 +108,7 @@ private:
     void answerDatagram(const QNetworkDatagram& datagram);
     void baudItemClicked(int row);
     QLabel* m_hint = nullptr;
-    bool m_sending = false;
+    SequenceGate m_gate;
     bool m_testing = false;
 };
 

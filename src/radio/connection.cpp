@@ -181,7 +181,9 @@ void TForm1::BitBtn3Click()
 
 void TForm1::MenuItem8Click()
 {
-    if (!Form8)
+    // Its baud items and Disconnect would act on the line inside another
+    // dialogue's wait.
+    if (!Form8 || portBusy(this))
         return;
     if (Scaled && Form8->width() <= 310)
         DialogZoom(Form8);

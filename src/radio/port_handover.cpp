@@ -1,5 +1,6 @@
 #include "radio/port_handover.h"
 
+#include "app/dialogs.h"
 #include "app/main_window.h"
 #include "radio/line_ledger.h"
 #include "radio/poll_pause.h"
@@ -126,6 +127,15 @@ void PortHandOver::giveBack()
 }
 
 bool TForm1::portLeased() const { return PortHandOver::leased(); }
+
+bool TForm1::portBusy(QWidget* parent)
+{
+    if (!PortHandOver::leased())
+        return false;
+    if (parent)
+        dialogs::showMessage(QLatin1String(PortBusyMessage), parent);
+    return true;
+}
 
 QByteArray TimedExchange(RadioPort* port, const QByteArray& command, int waitMs, int pumpIntervalMs,
                          const AnswerArriving& arriving, const std::function<bool()>& goesOn)

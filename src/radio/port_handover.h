@@ -22,6 +22,10 @@
 class RadioPort;
 class TForm1;
 
+// Said when a press would start a dialogue with the radio inside another's.
+inline constexpr const char* PortBusyMessage =
+    "Another dialogue with the radio is using the port. Try again when it has finished.";
+
 class PortHandOver
 {
 public:

@@ -45,6 +45,7 @@ TForm11::TForm11(QWidget* parent) : PortToolWindow(parent)
     bindGuarded(this, SpeedButton27, &SpeedButton::clicked, &TForm11::SpeedButton27Click);
     bindGuarded(this, SpeedButton28, &SpeedButton::clicked, &TForm11::SpeedButton28Click);
     bindGuarded(this, SpeedButton1, &SpeedButton::clicked, &TForm11::SpeedButton1Click);
+    gate().guard({SpeedButton26, SpeedButton27, SpeedButton28});
 }
 
 RadioPort* TForm11::radioPort() const
@@ -78,7 +79,8 @@ void TForm11::FormClose()
 void TForm11::Timer1Timer()
 {
     RadioPort* p = radioPort();
-    if (!p)
+    // A press's own read and write are not interrupted by the refresh.
+    if (!p || sequenceRunning())
         return;
     // The reply comes with a later tick: this one shows the last.
     SendRadioMemoryRead(p, c4fm::DigitalModeFlagsAddress);

@@ -145,6 +145,9 @@ TForm6::TForm6(QWidget* parent) : PortToolWindow(parent)
     connect(MapView1, &MapView::mouseReleased, this,
             [this](Qt::MouseButton b, QPoint at) { guarded([&] { MapView1MouseUp(b, at); }); });
     MapView1->setDrawGpsPoint([this](QPainter& p, const MapView::GpsPoint&, QPoint at) { MapView1DrawGpsPoint(p, at); });
+    // While the radio or the locating is busy, nothing else may start, nor
+    // may the position or call sign being read or written change under it.
+    gate().guard({SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, BitBtn3, Edit1, MapView1});
 }
 
 TForm6::~TForm6() = default;
@@ -203,7 +206,7 @@ void TForm6::FormShow()
     if (port()) {
         const bool known = Form1->radioNamed();
         for (QWidget* w : std::initializer_list<QWidget*>{Label7, Edit1, SpeedButton3})
-            w->setEnabled(known);
+            gate().setEnabled(w, known);
         if (known) {
             Edit1->clear();
             QList<int> addresses;
@@ -229,7 +232,7 @@ void TForm6::FormShow()
 
     const bool usb = Form1 && Form1->ConnectionType == QLatin1String("USB");
     for (SpeedButton* b : {SpeedButton3, SpeedButton4, SpeedButton5})
-        b->setEnabled(usb);
+        gate().setEnabled(b, usb);
 
     if (MapFirstShow == 1) {
         MapView1->setActive(true);
@@ -323,7 +326,10 @@ void TForm6::SpeedButton4Click()
     Sequence seq(this);
     if (!seq.started())
         return;
-    const auto writes = position::positionWrites(StationPosition);
+    // The position as it was pressed: the hemisphere flags written last
+    // belong to the same position as the bytes written first.
+    const position::StationPosition saved = StationPosition;
+    const auto writes = position::positionWrites(saved);
     if (!writes) {
         dialogs::showError(QStringLiteral("No station position to save: choose one on the map, locate it "
                                           "or read it from the radio."),
@@ -350,7 +356,7 @@ void TForm6::SpeedButton4Click()
         reportWriteError(QStringLiteral("Invalid response length from CAT command ($01AA)."));
         return;
     }
-    const quint8 flags = position::hemisphereFlags(radiomem::replyData0(reply), StationPosition);
+    const quint8 flags = position::hemisphereFlags(radiomem::replyData0(reply), saved);
     if (!writePair(position::PositionFlagsAddress, flags, radiomem::replyData1(reply)) || !seq.wait(50)
         || !(p = port()))
         return;
@@ -567,7 +573,8 @@ void TForm6::MapView1Change()
 
 void TForm6::MapView1MouseUp(Qt::MouseButton button, QPoint at)
 {
-    if (button != Qt::LeftButton || MapClickPending != 1)
+    // A position being read or written is not changed under its sequence.
+    if (button != Qt::LeftButton || MapClickPending != 1 || sequenceRunning())
         return;
     MapClickPending = 0;
     const mapmath::LatLon point = MapView1->screenToLatLon(at);

@@ -110,6 +110,16 @@ std::optional<int> sliderValueAt(int band, long long position)
     return util::nearestInt(std::atoi(frequencyTableText(band, int(position))) / 100.0);
 }
 
+bool wholeSet(const std::array<QByteArray, 9>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto v = util::parseInt(values[i], INT_MIN, INT_MAX);
+        if (!v || (i % 3 == 0 && !sliderValueAt(int(i / 3), *v)))
+            return false;
+    }
+    return true;
+}
+
 const std::array<SsbWidth, 5> SsbWidths{{
     {"50-3000Hz", 50, 3000, "Bandwidth: 50-3000Hz"},
     {"100-2900Hz", 100, 2900, "Bandwidth: 100-2900Hz"},

@@ -98,6 +98,9 @@ QByteArray answerValue(const QByteArray& answer);
 // starts with the command's name and item, ends with ";" and holds no other
 // ";". A late answer to another command thus never lands on this control.
 QByteArray replyValue(const QByteArray& command, const QByteArray& answer);
+// Whether the nine values of a set (in setItems order) can all be shown:
+// whole numbers, each frequency a position in its band's table.
+bool wholeSet(const std::array<QByteArray, 9>& values);
 
 // ---- wire texts; nothing for a value the radio's format cannot carry
 

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -185,30 +186,6 @@ QString widthText(int v) { return QStringLiteral("Q: ") + QString::number(v); }
 
 } // namespace
 
-// Marks a sequence of exchanges as running for the length of a scope; a
-// sequence that runs inside another (the set switch inside the show) keeps
-// the outer one's mark.
-class TForm9::SequenceScope
-{
-public:
-    SequenceScope(TForm9* form, Sequence s) : m_form(form), m_outer(form->m_sequence == Sequence::None)
-    {
-        if (m_outer)
-            m_form->m_sequence = s;
-    }
-    ~SequenceScope()
-    {
-        if (m_outer)
-            m_form->m_sequence = Sequence::None;
-    }
-    SequenceScope(const SequenceScope&) = delete;
-    SequenceScope& operator=(const SequenceScope&) = delete;
-
-private:
-    TForm9* m_form;
-    bool m_outer;
-};
-
 TForm9::TForm9(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form9"));
@@ -348,8 +325,14 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
     }
     for (int d = 0; d < 5; ++d)
         connect(WidthButtons[size_t(d)], &SpeedButton::clicked, this, guardedSlot([this, d] { ssbWidthChoice(d); }));
-    for (QObject* o : std::initializer_list<QObject*>{Edit3, Edit4, RadioButton1a, RadioButton2a})
+    for (QObject* o : std::initializer_list<QObject*>{Edit3, Edit4})
         o->installEventFilter(this);
+    // Everything that talks to the radio waits for a running sequence's end.
+    m_gate.guard({RadioButton1a, RadioButton2a, ComboBox1, SpeedButton12, SpeedButton6, SpeedButton7, Edit3, Edit4});
+    for (size_t i = 0; i < 3; ++i)
+        m_gate.guard({OnOff[i], Levels[i], Freqs[i], Bands[i]});
+    for (SpeedButton* b : WidthButtons)
+        m_gate.guard({b});
 
     FormCreate();
 }
@@ -400,7 +383,15 @@ void TForm1::setupEqualizer()
 
 void TForm1::SpeedButton54Click()
 {
-    if ((Form9 && (Form9->isVisible() || Form9->busy())) || closing())
+    if ((Form9 && Form9->isVisible()) || closing())
+        return;
+    // A sequence of the last opening still ending, or another dialogue
+    // holding the port: this one would start inside its waits.
+    if (Form9 && Form9->busy()) {
+        dialogs::showMessage(QLatin1String(PortBusyMessage), this);
+        return;
+    }
+    if (portBusy(this))
         return;
     // Offline the window only shows presets; with the port open it takes
     // it, and a release still owed goes out when the port returns.
@@ -488,7 +479,7 @@ void TForm9::finishClose()
 
 bool TForm9::busy() const
 {
-    return m_sequence != Sequence::None || (m_closeStarted && isVisible());
+    return m_gate.running() || (m_closeStarted && isVisible());
 }
 
 void TForm9::SpeedButton1Click()
@@ -501,6 +492,19 @@ void TForm9::FormClose()
     if (m_closeStarted)
         return;
     m_closeStarted = true;
+    // A close pressed inside a sequence's wait ends that sequence at its next
+    // step; the close's own writes go out after it, never between one of its
+    // queries and the answer.
+    const QPointer<TForm9> self(this);
+    m_gate.whenFree([self] {
+        if (self)
+            self->closeWrites();
+    });
+}
+
+void TForm9::closeWrites()
+{
+    const SequenceGate::Hold hold = m_gate.start();
     // Only values read in this opening or typed by the user are written:
     // the edits' defaults must never overwrite the radio's settings.
     guarded([this] {
@@ -534,7 +538,16 @@ void TForm9::ResumeMainPolling()
 // ---------------------------------------------------------------------------
 // The dialogue with the radio
 
-int TForm9::shownSet() const { return RadioButton2a->isChecked() ? 1 : 0; }
+int TForm9::checkedSet() const { return RadioButton2a->isChecked() ? 1 : 0; }
+
+void TForm9::showSet(int set)
+{
+    const QSignalBlocker block1(RadioButton1a);
+    const QSignalBlocker block2(RadioButton2a);
+    // Checking one unchecks the other.
+    (set == 1 ? RadioButton2a : RadioButton1a)->setChecked(true);
+    m_shownSet = set;
+}
 
 bool TForm9::portOpen() const { return Form1 && panel::portOpen(Form1); }
 
@@ -594,7 +607,9 @@ void TForm9::wait(int ms) { DelayWithMessages(ms, ToolPumpMs); }
 void TForm9::FormShow()
 {
     const int opening = m_opening;
-    SequenceScope sequence(this, Sequence::Show);
+    const SequenceGate::Hold hold = m_gate.start();
+    if (!hold)
+        return;
     m_lease.reset();
     m_micGainKnown = false;
     m_procLevelKnown = false;
@@ -624,11 +639,10 @@ void TForm9::FormShow()
     const QByteArray processor = readValue("PR0;", QStringLiteral("PROC"), unread);
     if (!goesOn(opening))
         return;
-    if (processor == "00")
-        setSetChecked(0);
-    else if (processor == "01")
-        setSetChecked(1);
-    if (!goesOn(opening))
+    // The shown set follows the processor; a switch reads the newly shown
+    // set once before the rest (which reads it again).
+    const int set = processor == "00" ? 0 : processor == "01" ? 1 : shownSet();
+    if (set != shownSet() && readSet(opening, set, unread) == SetRead::Ended)
         return;
 
     QList<std::pair<QByteArray, QString>> commands;
@@ -675,41 +689,59 @@ void TForm9::FormShow()
     tellUnread(unread);
 }
 
-void TForm9::setSetChecked(int set)
+TForm9::SetRead TForm9::readSet(int opening, int set, QStringList& unread)
 {
-    ThemeRadioButton* wanted = set == 1 ? RadioButton2a : RadioButton1a;
-    // Checking one unchecks the other; both handlers run.
-    wanted->setChecked(true);
-}
-
-void TForm9::ReadEqFromRadio()
-{
-    if (!mayTalk() || !modelKnown())
-        return;
-    const int opening = m_opening;
-    SequenceScope sequence(this, Sequence::Read);
+    const int setBefore = shownSet();
+    const int loadedBefore = EqValuesLoaded;
+    showSet(set);
+    EqValuesLoaded = 0;
     Korektor_progress->show();
-    const auto hideProgress = [this] {
+    const auto hideProgress = qScopeGuard([this] {
         Korektor_progress->hide();
         Korektor_progress->setValue(0);
-    };
-    const std::array<int, 9> items = eq::setItems(shownSet());
+    });
+    const std::array<int, 9> items = eq::setItems(set);
     std::array<QByteArray, 9> values;
-    QStringList unread;
+    QStringList missing;
     for (size_t i = 0; i < items.size(); ++i) {
         Korektor_progress->setValue(int(i) + 1);
-        values[i] = readValue(menu::readCommand(items[i]), setValueName(i), unread);
-        if (!goesOn(opening)) {
-            hideProgress();
-            return;
-        }
+        values[i] = readValue(menu::readCommand(items[i]), setValueName(i), missing);
+        if (!goesOn(opening))
+            return SetRead::Ended;
+    }
+    for (const QString& name : missing)
+        if (!unread.contains(name))
+            unread << name;
+    // Part of one set beside the rest of the other would show values the
+    // radio does not hold under the set's button (and a later change would
+    // write them back): the set shown before stays.
+    if (!eq::wholeSet(values)) {
+        showSet(setBefore);
+        EqValuesLoaded = loadedBefore;
+        if (missing.isEmpty())
+            unread << (set == 1 ? QStringLiteral("Proc Equalizer") : QStringLiteral("Equalizer"));
+        return SetRead::NotWhole;
     }
     decodeBands(values);
     DrawEqChart();
     EqValuesLoaded = 1;
-    hideProgress();
     Button1->setFocus();
-    tellUnread(unread);
+    return SetRead::Whole;
+}
+
+void TForm9::ReadEqFromRadio()
+{
+    const int wanted = checkedSet();
+    SequenceGate::Hold hold = m_gate.start();
+    // Refused (another sequence runs) or nothing to read from: the button
+    // goes back to the set the controls show.
+    if (!hold || !mayTalk() || !modelKnown()) {
+        showSet(shownSet());
+        return;
+    }
+    QStringList unread;
+    if (readSet(m_opening, wanted, unread) != SetRead::Ended)
+        tellUnread(unread);
 }
 
 void TForm9::decodeBands(const std::array<QByteArray, 9>& values)
@@ -737,9 +769,11 @@ void TForm9::decodeBands(const std::array<QByteArray, 9>& values)
 void TForm9::enableBand(int band, bool on)
 {
     const auto i = size_t(band);
+    // The sliders are also the gate's: disabled while a sequence runs, they
+    // follow the band once it has ended.
     for (QWidget* w : std::initializer_list<QWidget*>{Levels[i], Freqs[i], Bands[i], BandNames[i], LevelTexts[i],
                                                       FreqTexts[i], WidthTexts[i]})
-        w->setEnabled(on);
+        m_gate.setEnabled(w, on);
 }
 
 void TForm9::fillValueLabels()
@@ -753,15 +787,14 @@ void TForm9::fillValueLabels()
 
 void TForm9::RadioButton1aChange()
 {
-    EqValuesLoaded = 0;
-    if (RadioButton1a->isChecked())
+    // Either button's toggle of one switch: the set is read once.
+    if (checkedSet() != shownSet())
         ReadEqFromRadio();
 }
 
 void TForm9::RadioButton2aChange()
 {
-    EqValuesLoaded = 0;
-    if (RadioButton2a->isChecked())
+    if (checkedSet() != shownSet())
         ReadEqFromRadio();
 }
 
@@ -769,24 +802,45 @@ void TForm9::sliderChange(int band, eq::Setting setting)
 {
     const auto i = size_t(band);
     const int value = sliderOf(band, setting)->value();
-    const int item = eq::menuItem(shownSet(), band, setting);
-    std::optional<QByteArray> command;
     switch (setting) {
-    case eq::Setting::Frequency:
-        FreqTexts[i]->setText(freqText(value));
-        command = eq::frequencyCommand(item, eq::frequencyIndex(band, value));
-        break;
-    case eq::Setting::Level:
-        LevelTexts[i]->setText(levelText(value));
-        command = eq::levelCommand(item, value);
-        break;
-    case eq::Setting::Width:
-        WidthTexts[i]->setText(widthText(value));
-        command = eq::widthCommand(item, value);
-        break;
+    case eq::Setting::Frequency: FreqTexts[i]->setText(freqText(value)); break;
+    case eq::Setting::Level: LevelTexts[i]->setText(levelText(value)); break;
+    case eq::Setting::Width: WidthTexts[i]->setText(widthText(value)); break;
     }
     if (EqValuesLoaded != 1)
         return;
+    const std::pair<int, eq::Setting> moved{band, setting};
+    if (m_gate.running()) {
+        // A slider dragged while the writes of another wait: written next.
+        if (m_sliderWriter && !m_movedSliders.contains(moved))
+            m_movedSliders.append(moved);
+        // Otherwise a sequence set it from what it read or applies: the
+        // value is not the user's to write back.
+        return;
+    }
+    // The sliders stay usable, so that a drag goes on while its writes wait.
+    const SequenceGate::Hold hold = m_gate.start({Levels[0], Levels[1], Levels[2], Freqs[0], Freqs[1], Freqs[2],
+                                                  Bands[0], Bands[1], Bands[2]});
+    m_sliderWriter = true;
+    m_movedSliders = {moved};
+    while (!m_movedSliders.isEmpty() && EqValuesLoaded == 1 && mayTalk()) {
+        const auto [b, which] = m_movedSliders.takeFirst();
+        writeSlider(b, which);
+    }
+    m_sliderWriter = false;
+    m_movedSliders.clear();
+}
+
+void TForm9::writeSlider(int band, eq::Setting setting)
+{
+    const int value = sliderOf(band, setting)->value();
+    const int item = eq::menuItem(shownSet(), band, setting);
+    std::optional<QByteArray> command;
+    switch (setting) {
+    case eq::Setting::Frequency: command = eq::frequencyCommand(item, eq::frequencyIndex(band, value)); break;
+    case eq::Setting::Level: command = eq::levelCommand(item, value); break;
+    case eq::Setting::Width: command = eq::widthCommand(item, value); break;
+    }
     // A level or a width takes the radio a moment; a frequency does not.
     if (modelKnown() && write(command) && setting != eq::Setting::Frequency)
         wait(ExchangeWaitMs);
@@ -794,6 +848,13 @@ void TForm9::sliderChange(int band, eq::Setting setting)
 }
 
 void TForm9::bandOnOff(int band)
+{
+    const SequenceGate::Hold hold = m_gate.start();
+    if (hold)
+        toggleBand(band);
+}
+
+void TForm9::toggleBand(int band)
 {
     if (!portOpen() || m_closeStarted)
         return;
@@ -808,6 +869,13 @@ void TForm9::bandOnOff(int band)
 }
 
 void TForm9::ssbWidthChoice(int digit)
+{
+    const SequenceGate::Hold hold = m_gate.start();
+    if (hold)
+        chooseSsbWidth(digit);
+}
+
+void TForm9::chooseSsbWidth(int digit)
 {
     if (!portOpen() || !modelKnown() || !mayTalk())
         return;
@@ -832,7 +900,8 @@ void TForm9::selectSsbWidth(int digit)
 
 void TForm9::SpeedButton6Click()
 {
-    if (!portOpen() || m_closeStarted)
+    const SequenceGate::Hold hold = m_gate.start();
+    if (!hold || !portOpen() || m_closeStarted)
         return;
     const bool on = hasPlainStyle(SpeedButton6);
     SpeedButton6->setOn(on);
@@ -842,7 +911,8 @@ void TForm9::SpeedButton6Click()
 
 void TForm9::SpeedButton7Click()
 {
-    if (!portOpen() || m_closeStarted)
+    const SequenceGate::Hold hold = m_gate.start();
+    if (!hold || !portOpen() || m_closeStarted)
         return;
     const bool on = hasPlainStyle(SpeedButton7);
     SpeedButton7->setOn(on);
@@ -873,8 +943,10 @@ void TForm9::editEnter(QLineEdit* edit, bool processorLevel)
     const auto command = processorLevel ? eq::processorLevelCommand(*v) : eq::micGainCommand(*v);
     if (!command || !mayTalk())
         return;
+    const SequenceGate::Hold hold = m_gate.start();
+    if (!hold)
+        return;
     (processorLevel ? m_procLevelKnown : m_micGainKnown) = true;
-    SequenceScope sequence(this, Sequence::Read);
     Form1->LastReply = exchange(*command);
 }
 
@@ -891,12 +963,6 @@ bool TForm9::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    // The shown set changes only between sequences: a switch in the middle
-    // of one would read a set while the other's values are on the way.
-    if ((watched == RadioButton1a || watched == RadioButton2a) && busy()
-        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-            || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress))
-        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -926,11 +992,16 @@ FluentSlider* TForm9::sliderOf(int band, eq::Setting setting) const
     }
 }
 
-FluentSlider* TForm9::presetSlider(int index) const
+eq::Setting TForm9::presetSetting(int index)
 {
     // Preset order: the three levels, the three frequencies, the three widths.
     constexpr eq::Setting order[3] = {eq::Setting::Level, eq::Setting::Frequency, eq::Setting::Width};
-    return sliderOf(index % 3, order[index / 3]);
+    return order[index / 3];
+}
+
+FluentSlider* TForm9::presetSlider(int index) const
+{
+    return sliderOf(index % 3, presetSetting(index));
 }
 
 void TForm9::ComboBox1Change()
@@ -939,9 +1010,13 @@ void TForm9::ComboBox1Change()
         ComboBox1->setCurrentIndex(m_comboShown);
         return;
     }
+    const SequenceGate::Hold hold = m_gate.start();
+    if (!hold) {
+        ComboBox1->setCurrentIndex(m_comboShown);
+        return;
+    }
     m_comboShown = ComboBox1->currentIndex();
     const int opening = m_opening;
-    SequenceScope sequence(this, Sequence::Preset);
     wait(250);
     if (!goesOn(opening))
         return;
@@ -956,8 +1031,13 @@ void TForm9::ComboBox1Change()
 void TForm9::applyPreset(const eq::PresetValues& values, int opening, bool fromFile)
 {
     for (int n = 0; n < 9; ++n) {
+        FluentSlider* slider = presetSlider(n);
+        const int before = slider->value();
         if (const auto v = values.numbers[size_t(n)])
-            presetSlider(n)->setValue(*v);
+            slider->setValue(*v);
+        // Its handler shows the value; the write is this sequence's.
+        if (slider->value() != before && EqValuesLoaded == 1)
+            writeSlider(n % 3, presetSetting(n));
         if (!goesOn(opening))
             return;
     }
@@ -970,7 +1050,7 @@ void TForm9::applyPreset(const eq::PresetValues& values, int opening, bool fromF
         if (fromFile)
             WidthButtons[size_t(d)]->setOn(false);
         if (values.widthsOn[size_t(d)]) {
-            ssbWidthChoice(d);
+            chooseSsbWidth(d);
             if (!goesOn(opening))
                 return;
         }
@@ -984,7 +1064,7 @@ void TForm9::applyBandState(int band, bool on)
     // band showed before.
     const auto i = size_t(band);
     OnOff[i]->setOn(!on);
-    bandOnOff(band);
+    toggleBand(band);
     if (OnOff[i]->isOn() != on) {
         // The port went away: the window still shows the chosen state.
         OnOff[i]->setOn(on);
@@ -1015,9 +1095,10 @@ void TForm9::SpeedButton12Click()
         dialogs::showMessage(QLatin1String(InvalidPresetFile), this);
         return;
     }
-    const int opening = m_opening;
-    SequenceScope sequence(this, Sequence::File);
-    applyPreset(*values, opening, true);
+    const SequenceGate::Hold hold = m_gate.start();
+    if (!hold)
+        return;
+    applyPreset(*values, m_opening, true);
 }
 
 void TForm9::SpeedButton13Click()

@@ -7,10 +7,13 @@
 // The window owns the serial port from its show to its close (one
 // PortHandOver lease) and writes every change at once. Only one sequence of
 // exchanges runs at a time (the show's read, a set's read, a preset, a file
-// load, the close); every wait inside one may run other handlers, so each
-// sequence checks after every wait that its opening is still the current one
-// and that the close has not begun. Once the close has begun, nothing but its
-// own microphone gain and processor level reaches the radio.
+// load, a switch or an edit, a slider's writes, the close): it holds the
+// window's gate, which disables the other controls meanwhile and refuses a
+// handler that runs all the same. Every wait inside a sequence may run other
+// handlers, so each sequence checks after every wait that its opening is
+// still the current one and that the close has not begun. Once the close has
+// begun, nothing but its own microphone gain and processor level reaches the
+// radio, and that only after a running sequence has stopped.
 
 #include <QColor>
 #include <QDialog>
@@ -21,6 +24,7 @@
 #include <optional>
 
 #include "radio/delay.h"
+#include "radio/sequence_gate.h"
 #include "tools/eq_chart.h"
 #include "tools/eq_model.h"
 
@@ -169,10 +173,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Sequence { None, Show, Read, Preset, File };
-    class SequenceScope;
+    // Whether a set's read brought its nine values (Whole), not all of them
+    // (the set shown before is shown again), or stopped with the window.
+    enum class SetRead { Whole, NotWhole, Ended };
 
-    int shownSet() const;
+    // The set whose values the controls show (0: "Equalizer").
+    int shownSet() const { return m_shownSet; }
+    // The set whose button is checked.
+    int checkedSet() const;
+    // Checks the set's button without running the set switch.
+    void showSet(int set);
+    // Reads the nine values of `set` and shows them; see SetRead.
+    SetRead readSet(int opening, int set, QStringList& unread);
     bool portOpen() const;
     bool modelKnown() const;
     // The port is ours and nothing has closed the window's dialogue.
@@ -193,8 +205,13 @@ private:
 
     // A slider's value changed: its label, and once loaded the radio.
     void sliderChange(int band, eq::Setting setting);
+    // The write of a slider's value and the radio's moment after it.
+    void writeSlider(int band, eq::Setting setting);
     void bandOnOff(int band);
+    void toggleBand(int band);
     void ssbWidthChoice(int digit);
+    void chooseSsbWidth(int digit);
+    void closeWrites();
     void editEnter(QLineEdit* edit, bool processorLevel);
     void limitEdit(QLineEdit* edit);
     void selectSsbWidth(int digit);
@@ -205,15 +222,20 @@ private:
     void showPreset(int index);
     void applyColourThemes();
     void fillValueLabels();
-    void setSetChecked(int set);
     FluentSlider* sliderOf(int band, eq::Setting setting) const;
     // The slider of a preset's or a preset file's number 0..8.
     FluentSlider* presetSlider(int index) const;
+    static eq::Setting presetSetting(int index);
 
     std::unique_ptr<PortHandOver> m_lease;
+    SequenceGate m_gate;
     int m_opening = 0;
-    Sequence m_sequence = Sequence::None;
+    int m_shownSet = 0;
     bool m_closeStarted = false;
+    // While a slider's write waits, the sliders moved meanwhile (a drag)
+    // wait for their turn here and are written next with their latest value.
+    bool m_sliderWriter = false;
+    QList<std::pair<int, eq::Setting>> m_movedSliders;
     // Whether the edits hold a value read from the radio in this opening
     // or entered by the user: only then does the close write it.
     bool m_micGainKnown = false;

@@ -92,19 +92,6 @@ QImage magnifier(const QSize& size)
     return img;
 }
 
-// Marks a whole-grid operation as running for the length of a scope.
-class BusyScope
-{
-public:
-    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyScope() { m_flag = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 void selectBaudItem(int row)
 {
     switch (row) {
@@ -244,6 +231,9 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent)
             });
     connect(StringGrid1, &QWidget::customContextMenuRequested, this,
             guardedSlot([this] { PopupMenu4->popup(QCursor::pos()); }));
+    // What starts a read or a write of the radio (and the file save, which
+    // would save a grid half read) waits for a running one's end.
+    m_gate.guard({SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, ComboBox1, Edit1});
 }
 
 TForm5::~TForm5()
@@ -314,7 +304,7 @@ void TForm5::FormShow()
     if (!sameModel) {
         MenuSnapshot.clear();
         m_gridModel.clear();
-        SpeedButton4->setEnabled(false);
+        m_gate.setEnabled(SpeedButton4, false);
         Edit2->setEnabled(false);
         m_item = 0;
         m_fileItems.clear();
@@ -367,9 +357,13 @@ void TForm5::FormClose()
         endWholeGridOperation();
     Menu_progress->setValue(0);
     Menu_progress->hide();
-    SpeedButton2->setEnabled(true);
-    SpeedButton5->setEnabled(true);
+    m_gate.setEnabled(SpeedButton2, true);
+    m_gate.setEnabled(SpeedButton5, true);
     MenuStopRequested = 1;
+    // A write's re-read still to come finds the port given back; a CAT RATE
+    // change goes on to reopen the port, holding the window till then.
+    if (!BAUD_Timer->isActive())
+        m_pending.release();
     givePortBack();
 }
 
@@ -581,11 +575,17 @@ void TForm5::SpeedButton2Click()
 {
     if (busy() || Menu_timer->isActive() || !ownsPort(m_opening))
         return;
+    // The read runs from the press to its last answer, the timer's start
+    // included.
+    SequenceGate::Hold hold = m_gate.start();
+    if (!hold)
+        return;
     Edit2->clear();
     for (SpeedButton* b : {SpeedButton2, SpeedButton5, SpeedButton4})
-        b->setEnabled(false);
+        m_gate.setEnabled(b, false);
     hideEditor();
     MenuStopRequested = 0;
+    m_pending = std::move(hold);
     Menu_timer->start();
 }
 
@@ -593,9 +593,9 @@ void TForm5::Menu_timerTimer()
 {
     Menu_timer->stop();
     const int opening = m_opening;
-    if (m_gridBusy)
+    const SequenceGate::Hold hold = std::move(m_pending);
+    if (!hold)
         return;
-    const BusyScope busy(m_gridBusy);
 
     Menu_progress->setValue(0);
     Menu_progress->show();
@@ -651,7 +651,7 @@ void TForm5::Menu_timerTimer()
 
     Menu_progress->setValue(0);
     Menu_progress->hide();
-    SpeedButton2->setEnabled(true);
+    m_gate.setEnabled(SpeedButton2, true);
     // An item whose answer did not come shows nothing rather than what an
     // earlier read found.
     QList<int> unread;
@@ -664,8 +664,8 @@ void TForm5::Menu_timerTimer()
     m_gridModel = Form1 ? Form1->RadioId : QString();
     m_fileItems.clear();
     StringGrid1->setCurrentCell(-1, -1);
-    SpeedButton5->setEnabled(true);
-    SpeedButton4->setEnabled(true);
+    m_gate.setEnabled(SpeedButton5, true);
+    m_gate.setEnabled(SpeedButton4, true);
     Edit2->setEnabled(true);
     if (lostAt > 0)
         dialogs::showError(QStringLiteral("Reading stopped at item %1: the COM port was closed.")
@@ -681,6 +681,10 @@ void TForm5::Menu_timerTimer()
 void TForm5::SpeedButton3Click()
 {
     if (m_item == 0 || busy() || !ownsPort(m_opening) || m_item > m_items.size())
+        return;
+    // The write, a CAT RATE change and the re-read are one sequence.
+    SequenceGate::Hold hold = m_gate.start();
+    if (!hold)
         return;
     const int item = m_item;
     const menu::MenuItem& it = m_items[item - 1];
@@ -711,9 +715,12 @@ void TForm5::SpeedButton3Click()
         m_rereadItem = item;
         m_rereadOpening = opening;
         CMD_Timer->start();
+        m_pending = std::move(hold);
+    } else if (BAUD_Timer->isActive()) {
+        m_pending = std::move(hold);
     }
-    SpeedButton4->setEnabled(true);
-    SpeedButton5->setEnabled(true);
+    m_gate.setEnabled(SpeedButton4, true);
+    m_gate.setEnabled(SpeedButton5, true);
 }
 
 void TForm5::CMD_TimerTimer()
@@ -721,8 +728,10 @@ void TForm5::CMD_TimerTimer()
     CMD_Timer->stop();
     const int item = m_rereadItem;
     const int opening = m_rereadOpening;
+    // The write's sequence goes on here; never inside another one.
+    const SequenceGate::Hold hold = m_pending ? std::move(m_pending) : m_gate.start();
     // The opening that wrote has given the port back: the poll owns it now.
-    if (item == 0 || !ownsPort(opening) || m_gridBusy)
+    if (!hold || item == 0 || !ownsPort(opening))
         return;
     Form1->RxParsingEnabled = 0;
     if (!portOpen())
@@ -804,6 +813,7 @@ void TForm5::catRateChange(int index, const QByteArray& command)
 void TForm5::BAUD_TimerTimer()
 {
     BAUD_Timer->stop();
+    SequenceGate::Hold hold = std::move(m_pending);
     if (!Form1 || Form1->closing())
         return;
     Label52->hide();
@@ -825,6 +835,7 @@ void TForm5::BAUD_TimerTimer()
         m_rereadItem = 31;
         m_rereadOpening = m_baudOpening;
         CMD_Timer->start();
+        m_pending = std::move(hold);
     }
 }
 
@@ -861,14 +872,18 @@ void TForm5::SpeedButton5Click()
     const QString name = dialogs::getOpenFileName(this, QStringLiteral("Open file"), QString(), m_fileFilter);
     if (name.isEmpty() || !ownsPort(opening) || busy())
         return;
+    // The load and the writes of what it loaded are one sequence.
+    SequenceGate::Hold hold = m_gate.start();
+    if (!hold)
+        return;
     Edit2->clear();
     for (SpeedButton* b : {SpeedButton2, SpeedButton4, SpeedButton5})
-        b->setEnabled(false);
+        m_gate.setEnabled(b, false);
     const auto refuse = [this](const QString& message, bool wrongModel) {
-        SpeedButton2->setEnabled(true);
-        SpeedButton5->setEnabled(true);
+        m_gate.setEnabled(SpeedButton2, true);
+        m_gate.setEnabled(SpeedButton5, true);
         if (!wrongModel)
-            SpeedButton4->setEnabled(!m_gridModel.isEmpty());
+            m_gate.setEnabled(SpeedButton4, !m_gridModel.isEmpty());
         if (wrongModel)
             dialogs::showMessage(message, this);
         else
@@ -900,10 +915,12 @@ void TForm5::SpeedButton5Click()
     if (!load.skipped.isEmpty())
         dialogs::showError(QStringLiteral("These lines of the file were not taken:\n") + load.skipped.join(QLatin1Char('\n')),
                            this);
-    if (ownsPort(opening))
+    if (ownsPort(opening)) {
         Zapis_TRX->start();
-    else
+        m_pending = std::move(hold);
+    } else {
         endWholeGridOperation();
+    }
 }
 
 void TForm5::endWholeGridOperation()
@@ -912,16 +929,17 @@ void TForm5::endWholeGridOperation()
     Menu_progress->hide();
     if (!m_baudChanging)
         Label52->hide();
-    SpeedButton2->setEnabled(true);
-    SpeedButton5->setEnabled(true);
-    SpeedButton4->setEnabled(!m_gridModel.isEmpty());
+    m_gate.setEnabled(SpeedButton2, true);
+    m_gate.setEnabled(SpeedButton5, true);
+    m_gate.setEnabled(SpeedButton4, !m_gridModel.isEmpty());
 }
 
 void TForm5::Zapis_TRXTimer()
 {
     Zapis_TRX->stop();
     const int opening = m_opening;
-    if (m_gridBusy)
+    const SequenceGate::Hold hold = std::move(m_pending);
+    if (!hold)
         return;
     if (!ownsPort(opening)) {
         endWholeGridOperation();
@@ -932,8 +950,6 @@ void TForm5::Zapis_TRXTimer()
         dialogs::showError(QStringLiteral("The COM port is not open: nothing was written to the radio."), this);
         return;
     }
-    const BusyScope busy(m_gridBusy);
-
     Label52->setText(QStringLiteral("Writing to radio"));
     Label52->show();
     Menu_progress->setValue(0);
@@ -977,7 +993,12 @@ void TForm5::Zapis_TRXTimer()
 
 void TForm1::SpeedButton42Click()
 {
-    if (!Comport2a || !Comport2a->isOpen() || !Memory_progress->isHidden())
+    if (!Comport2a || !Comport2a->isOpen())
+        return;
+    // A channel transfer or another tool holding the port says so.
+    if ((!Form5 || !Form5->isVisible()) && portBusy(this))
+        return;
+    if (!Memory_progress->isHidden())
         return;
     if ((!Form5 || !Form5->isVisible()) && transmitterBusy(this))
         return;

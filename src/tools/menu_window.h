@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "radio/sequence_gate.h"
 #include "tools/menu_items.h"
 
 class QAction;
@@ -98,8 +99,10 @@ public:
 
     // The item the editor belongs to (0: none).
     int currentItem() const { return m_item; }
-    // Whether a whole-grid read or write, or a baud-rate change, is running.
-    bool busy() const { return m_gridBusy || m_baudChanging; }
+    // Whether a sequence with the radio is running: a whole-grid read or
+    // write, a write with its re-read, a baud-rate change (from the press
+    // to the last answer, the timers between included).
+    bool busy() const { return m_gate.running(); }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -131,7 +134,10 @@ private:
     QList<menu::MenuItem> m_items;   // the table of the model shown
     QString m_gridModel;             // the model the values in the grid came from
     int m_item = 0;
-    bool m_gridBusy = false;
+    // One sequence with the radio at a time; one that goes on in a timer
+    // keeps its hold here until then.
+    SequenceGate m_gate;
+    SequenceGate::Hold m_pending;
     bool m_baudChanging = false;
     int m_baudRow = -1;
     int m_baudOpening = 0;

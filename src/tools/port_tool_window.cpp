@@ -59,18 +59,12 @@ void PortToolWindow::done(int result)
     QDialog::done(result);
 }
 
-PortToolWindow::Sequence::Sequence(PortToolWindow* window) : m_window(window), m_session(window->m_session)
+PortToolWindow::Sequence::Sequence(PortToolWindow* window)
+    : m_window(window), m_session(window->m_session), m_hold(window->m_gate.start())
 {
-    m_started = !window->m_running;
-    if (m_started)
-        window->m_running = true;
 }
 
-PortToolWindow::Sequence::~Sequence()
-{
-    if (m_started && m_window)
-        m_window->m_running = false;
-}
+PortToolWindow::Sequence::~Sequence() = default;
 
 bool PortToolWindow::Sequence::wait(int ms)
 {

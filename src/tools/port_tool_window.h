@@ -2,11 +2,13 @@
 // A tool window that owns the radio's port while it is shown: its opener
 // takes the lease (takePort), the window's close gives it back. Its radio
 // sequences wait with messages pumping, so a second press, the window's
-// close or the program's close can happen inside one: a Sequence lets one
-// run at a time and tells it to stop once the window has closed, so that
+// close or the program's close can happen inside one: a Sequence holds the
+// window's gate (one sequence at a time, the guarded controls disabled
+// meanwhile) and tells it to stop once the window has closed, so that
 // nothing is written after the close.
 
 #include "radio/delay.h"
+#include "radio/sequence_gate.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -26,7 +28,7 @@ public:
     // opener calls it while the port is open). False when it was refused.
     bool takePort();
     // True while a sequence runs.
-    bool sequenceRunning() const { return m_running; }
+    bool sequenceRunning() const { return m_gate.running(); }
     // True once FormShow has finished for this showing.
     bool openingDone() const { return m_openingDone; }
 
@@ -35,8 +37,9 @@ public:
     void done(int result) override;
 
 protected:
-    // One sequence at a time; ends at its next step once the window closed,
-    // and never touches a window that is gone.
+    // One sequence at a time (a press inside another's wait is refused);
+    // ends at its next step once the window closed, and never touches a
+    // window that is gone.
     class Sequence
     {
     public:
@@ -44,7 +47,7 @@ protected:
         ~Sequence();
         Sequence(const Sequence&) = delete;
         Sequence& operator=(const Sequence&) = delete;
-        bool started() const { return m_started; }
+        bool started() const { return bool(m_hold); }
         // Waits with the tool windows' message pump, then tells whether the
         // sequence may go on.
         bool wait(int ms);
@@ -56,7 +59,7 @@ protected:
     private:
         QPointer<PortToolWindow> m_window;
         unsigned m_session;
-        bool m_started = false;
+        SequenceGate::Hold m_hold;
     };
 
     // The port, while this window holds it and it is open; else null.
@@ -64,10 +67,12 @@ protected:
     // Ends the window's session: running sequences stop, the port goes back.
     void givePortBack();
     void showEvent(QShowEvent* event) override;
+    // The controls a sequence disables are registered here.
+    SequenceGate& gate() { return m_gate; }
 
 private:
     std::unique_ptr<PortHandOver> m_lease;
+    SequenceGate m_gate;
     unsigned m_session = 0;
-    bool m_running = false;
     bool m_openingDone = false;
 };

@@ -139,6 +139,7 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent)
     if (Form1 && Form1->Comport2a)
         bindGuarded(this, Form1->Comport2a, &RadioPort::lost, &TForm13::portLost);
     // The chart is drawn when the window is shown.
+    m_gate.guard({B_Start, Panel5, Panel14});
 }
 
 TForm13::~TForm13()
@@ -352,9 +353,8 @@ void TForm13::restoreWindow()
 {
     Label24->hide();
     B_Start->setOn(false);
-    B_Start->setEnabled(true);
-    Panel5->setEnabled(true);
-    Panel14->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{B_Start, Panel5, Panel14})
+        m_gate.setEnabled(w, true);
     SWR_progress->hide();
     SWR_progress->setValue(0);
 }
@@ -377,6 +377,10 @@ void TForm13::B_StartClick()
         return;
     }
 
+    // The range and the start are disabled until the sweep has ended.
+    const SequenceGate::Hold hold = m_gate.start();
+    if (!hold)
+        return;
     const int run = ++m_runs;
     m_run = run;
     m_keyed = false;
@@ -389,9 +393,6 @@ void TForm13::B_StartClick()
 
     Label24->show();
     B_Start->setOn(true);
-    B_Start->setEnabled(false);
-    Panel5->setEnabled(false);
-    Panel14->setEnabled(false);
     DrawSwrGrid();
 
     if (!sweepStep(run, "PC005;", 75))
@@ -477,7 +478,7 @@ void TForm1::Label83Click()
         dialogs::showMessage(QLatin1String(TForm13::NotConnectedMessage), this);
         return;
     }
-    if (transmitterBusy(this))
+    if (transmitterBusy(this) || portBusy(this))
         return;
     TForm13* sweep = formOnDemand(Form13);
     if (!sweep)

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+#include "radio/sequence_gate.h"
 #include "tools/swr_sweep.h"
 
 class ImageBox;
@@ -125,6 +126,7 @@ private:
     void restoreWindow();
 
     std::unique_ptr<PortHandOver> m_lease;
+    SequenceGate m_gate;
     QImage m_chart;
     // Where the frequency marks on the chart are.
     QList<QRect> m_marks;

@@ -21,7 +21,7 @@ void openToolWindow(TForm1* form, PortToolWindow* window)
         return;
     // Also with the port closed: a release still owed goes out when it
     // returns, and this window would take it first.
-    if (form->transmitterBusy(form))
+    if (form->transmitterBusy(form) || form->portBusy(form))
         return;
     const bool portOpen = form->Comport2a && form->Comport2a->isOpen();
     DialogZoom(window);

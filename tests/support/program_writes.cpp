@@ -3,6 +3,10 @@
 #include "radio/query_order.h"
 #include "radio/radio_port.h"
 
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
 ProgramWrites::ProgramWrites(RadioPort* port)
 {
     connect(port, &RadioPort::commandWritten, this,
@@ -23,4 +27,16 @@ qint64 ProgramWrites::gap(const QByteArray& first, const QByteArray& second) con
             gap = at - firstAt;
     }
     return gap;
+}
+
+void whenWritten(RadioPort* port, QObject* owner, const QByteArray& command, std::function<void()> action)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(port, &RadioPort::commandWritten, owner,
+                                   [owner, command, action, connection](const QByteArray& bytes) {
+                                       if (!bytes.startsWith(command) && !bytes.startsWith(';' + command))
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       QTimer::singleShot(0, owner, action);
+                                   });
 }

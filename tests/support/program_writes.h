@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPair>
 
+#include <functional>
+
 class RadioPort;
 
 class ProgramWrites : public QObject
@@ -25,3 +27,9 @@ public:
 private:
     QList<QPair<qint64, QByteArray>> m_writes;
 };
+
+// Runs `action` once, from the event loop, as soon as the program has
+// written a command that starts with `command`: from the next pump of the wait that
+// follows that write, so a test acts inside the program's sequence however
+// late a busy machine lets the simulator read it. `owner` ends the watch.
+void whenWritten(RadioPort* port, QObject* owner, const QByteArray& command, std::function<void()> action);
