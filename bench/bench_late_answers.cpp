@@ -5,11 +5,15 @@
 //  - refusal_follow_<baud>_ms: how long after a late "?;" of a set command
 //    the next query's answer has been read whole, largest of ten;
 //  - settle_after_<D>_<baud>_ms: how long the exchange after a query that
-//    gave up waits before it writes (the late answer seen and dropped).
+//    gave up waits before it writes (the late answer seen and dropped);
+//  - ledger_poll_tick_us: what one poll tick's 43 commands cost the ledger
+//    when it already holds as many as it keeps (the poll's answers are read
+//    past it, so its commands leave only by age or by number).
 
 #include "bench/bench.h"
 
 #include "radio/delay.h"
+#include "radio/line_ledger.h"
 #include "radio/radio_port.h"
 #include "sim/radio_sim.h"
 
@@ -72,6 +76,15 @@ void reportSpread(const QString& name, std::vector<double> values)
 
 BENCH_SUITE(late_answers)
 {
+    {
+        const QByteArray tick = "PS;FA;SM0;PC;AG0;RG0;SC;IF;LK;MT001;CN00;CN01;NA0;RM6;RM8;RM4;RM5;BY;AG0;RG0;MX;AI0;"
+                                "RM6;RM8;RM4;RM5;TX;RA0;PA0;BC0;CO00;CO01;NR0;BP00;BP01;RL0;IS0;SH0;AC;SQ0;NB0;GT0;"
+                                "EX141;";
+        LineLedger ledger;
+        for (int i = 0; i < 40; ++i)
+            ledger.noteWritten(tick);
+        bench::report(QStringLiteral("ledger_poll_tick_us"), bench::medianUs(1000, [&] { ledger.noteWritten(tick); }));
+    }
     constexpr int Rounds = 10;
     for (const int baud : {38400, 4800}) {
         for (const int late : {600, 700, 900}) {

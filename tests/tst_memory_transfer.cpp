@@ -844,20 +844,27 @@ private slots:
     // hedging about the channel's data, which the radio took.
     void saveSelectedReadsTheSkipFlagBack_data()
     {
-        QTest::addColumn<FaultRule>("rule");
+        QTest::addColumn<QList<FaultRule>>("rules");
         QTest::addColumn<bool>("flagWritten");
         QTest::addColumn<QString>("message");
-        QTest::newRow("acknowledgement lost") << FaultRule{"SPW", 1, FaultRule::Action::Drop, 0, 1} << true
+        QTest::newRow("acknowledgement lost") << QList<FaultRule>{{"SPW", 1, FaultRule::Action::Drop, 0, 1}} << true
                                               << "The radio's acknowledgement of channel 25's skip flag did not come "
                                                  "in time; reading the flag back shows it written.";
         QTest::newRow("flag write lost")
-            << FaultRule{"SPW", 1, FaultRule::Action::Ignore, 0, 1} << false
+            << QList<FaultRule>{{"SPW", 1, FaultRule::Action::Ignore, 0, 1}} << false
             << QStringLiteral("Saving channel 25 to the radio failed: its skip flag could not be written (%1).")
                    .arg(radiomem::NotWrittenReadBack);
+        // The data went in: no "failed", only what is not known.
+        QTest::newRow("flag write lost, nothing read back")
+            << QList<FaultRule>{{"SPW", 1, FaultRule::Action::Ignore, 0, 1}, {"SPR", 2, FaultRule::Action::Drop, 0, 1}}
+            << false
+            << QStringLiteral("Channel 25's data were written to the radio; whether its skip flag was written is not "
+                              "known: the radio did not acknowledge it, and its memory could not be read back.\n"
+                              "Channel 25 may be incomplete on the radio and should be saved again.");
     }
     void saveSelectedReadsTheSkipFlagBack()
     {
-        QFETCH(FaultRule, rule);
+        QFETCH(QList<FaultRule>, rules);
         QFETCH(bool, flagWritten);
         QFETCH(QString, message);
         fx->radio.withState([](radiosim::RadioState& s) {
@@ -866,7 +873,8 @@ private slots:
         });
         setModel(markedModel());
         quietPoll();
-        fx->radio.addFaultRule(rule);
+        for (const FaultRule& r : rules)
+            fx->radio.addFaultRule(r);
         fillEditorRow(25, 0, 3, 0, -1, QStringLiteral("Skip"));
         Form1->CheckBox1->setChecked(true);
         Form1->SpeedButton34Click();

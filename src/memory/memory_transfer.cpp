@@ -437,6 +437,8 @@ void TForm1::SpeedButton34Click()
     bool refused = false;
     bool partlyWritten = false;
     bool readBack = false;
+    // The channel's data went in; whether its skip flag did is not known.
+    bool flagUnknown = false;
     if (!writeChannel(this, built.record, channel, SavedToneSettleMs, refused)) {
         failure = QLatin1String(LinkLost);
         partlyWritten = true;
@@ -457,8 +459,7 @@ void TForm1::SpeedButton34Click()
                 failure = QLatin1String(LinkLost);
                 partlyWritten = true;
             } else if (e.outcome == radiomem::RadioMemoryError::Outcome::Unknown) {
-                failure = QStringLiteral("whether its skip flag was written is not known (%1)").arg(e.message());
-                partlyWritten = true;
+                flagUnknown = true;
             } else {
                 failure = QStringLiteral("its skip flag could not be written (%1)").arg(e.message());
             }
@@ -470,6 +471,15 @@ void TForm1::SpeedButton34Click()
     lease.giveBack();
     if (closing() || delaysAborted())
         return;
+    if (flagUnknown) {
+        dialogs::showError(QStringLiteral("Channel %1's data were written to the radio; whether its skip flag was "
+                                          "written is not known: the radio did not acknowledge it, and its memory "
+                                          "could not be read back.\n")
+                                   .arg(channel)
+                               + mayBeIncomplete(channel),
+                           this);
+        return;
+    }
     if (failure.isEmpty()) {
         if (readBack)
             dialogs::showMessage(QString::fromLatin1(SkipFlagReadBack).arg(channel), this);
@@ -576,9 +586,7 @@ void TForm1::SpeedButton53Click()
         dialogs::showError(report.join(QLatin1Char('\n')), this);
     else if (!confirmedByReading.isEmpty())
         dialogs::showMessage(
-            memrec::aboutChannels(confirmedByReading,
-                                  QStringLiteral("The radio's acknowledgement of channel %1's skip flag did not "
-                                                 "come in time; reading the flag back shows it written."),
+            memrec::aboutChannels(confirmedByReading, QString::fromLatin1(SkipFlagReadBack),
                                   QStringLiteral("The radio's acknowledgements of the skip flags of channels %1 "
                                                  "did not come in time; reading the flags back shows them written.")),
             this);

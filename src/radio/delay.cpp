@@ -101,10 +101,7 @@ bool SettleLine(RadioPort* port, int pumpIntervalMs, const std::function<bool()>
         }
         if (ledger->owesAnswer())
             return false;
-        if (ledger->midFrame() && elapsed - lastData < LineLedger::QuietMs)
-            return false;
-        ledger->dropCarry();
-        return true;
+        return !ledger->midFrame() || elapsed - lastData >= LineLedger::QuietMs;
     });
     if (cut || g_aborted || !p || !p->isOpen() || !ledger)
         return false;

@@ -90,7 +90,7 @@ void LineLedger::take(const QByteArray& bytes)
     qsizetype p = 0;
     while (p < m_carry.size()) {
         const QByteArrayView rest = QByteArrayView(m_carry).sliced(p);
-        const qsizetype size = rest.startsWith("?;") ? 2 : framing::frameSize(rest);
+        const qsizetype size = framing::frameSize(rest);
         if (size == 0)
             break;
         frameRead(rest.first(size));
