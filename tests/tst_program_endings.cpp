@@ -624,7 +624,8 @@ private slots:
         QVERIFY(keyedprogram::start(program, {}));
         QTRY_VERIFY_WITH_TIMEOUT(fx.radio.state().catTx, 5000);
         const qint64 guard = guardOf(program);
-        QCOMPARE(guardHolds(guard, fx.radio.slavePath()), 1);
+        // The keying does not wait for the guard to take the port in.
+        QTRY_COMPARE_WITH_TIMEOUT(guardHolds(guard, fx.radio.slavePath()), 1, 5000);
         QCOMPARE(ask(program, "ptt"), QByteArray("ptt"));
         QTRY_VERIFY_WITH_TIMEOUT(!fx.radio.state().transmitting(), 5000);
         // Told once the release has been written.
