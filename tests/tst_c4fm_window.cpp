@@ -148,12 +148,14 @@ private slots:
     // Without the reply to its own read a press writes nothing, whatever an
     // earlier refresh left behind, and says so; the refresh goes on. The
     // faults strike every answer: a rule for the next read could strike a
-    // refresh's read still on its way instead of the press's.
+    // refresh's read still on its way instead of the press's. That read's
+    // reply is waited for first, up to the line's bound for a late answer,
+    // and the press's own read on after it: 3 s is late for both.
     void noReplyNoWrite_data()
     {
         QTest::addColumn<int>("lateMs"); // 0: every answer lost
         QTest::newRow("missing") << 0;
-        QTest::newRow("2 s late") << 2000;
+        QTest::newRow("3 s late") << 3000;
     }
     void noReplyNoWrite()
     {
@@ -175,6 +177,33 @@ private slots:
             QVERIFY(Form11->Timer1->isActive());
             QCOMPARE(Form1->C4fmWindowOpen, 1);
             QVERIFY(showsRadio(false, true, false));
+        });
+    }
+
+    // A refresh's reply comes late and the radio's byte changes before a
+    // press: the press writes from its own read, never from the refresh's
+    // late reply (which holds the byte as it was: VW on).
+    void refreshReplyLateAtPress_data()
+    {
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("600 ms") << 600;
+        QTest::newRow("700 ms") << 700;
+        QTest::newRow("900 ms") << 900;
+    }
+    void refreshReplyLateAtPress()
+    {
+        QFETCH(int, lateMs);
+        QVERIFY(startInC4fm(0x45));
+        whileOpen([&] {
+            QVERIFY(showsRadio(false, true, false));
+            const int from = logged();
+            fx->radio.addFaultRule({"SPR", 1, radiosim::FaultRule::Action::Delay, lateMs, 1});
+            QVERIFY(QTest::qWaitFor([&] { return logged() > from; }, 3000));
+            fx->radio.withState([](radiosim::RadioState& s) { s.memoryImage[0x0151] = char(0x05); });
+            QTest::mouseClick(Form11->SpeedButton28, Qt::LeftButton); // AMS
+            QTRY_COMPARE(memoryWrites(from), QList<QByteArray>{radiomem::memoryWriteRequest(0x0151, 0x85, 0x5A)});
+            QVERIFY(fx->recorder.shown.isEmpty());
+            QVERIFY(showsRadio(true, false, true));
         });
     }
 

@@ -358,6 +358,15 @@ private slots:
         QVERIFY(ledger.owesAnswer());
         ledger.take("PL077;");
         QVERIFY(!ledger.owesAnswer());
+        // Asked again, a query owes the answer of the same query still on
+        // its way (a refresh's read nobody waited on), not a set command's.
+        ledger.noteWritten("EX031;EX0311;");
+        QVERIFY(!ledger.owesAnswer());
+        ledger.expectAnswersLike("EX031;");
+        QVERIFY(ledger.owesAnswer());
+        ledger.take("EX0311;");
+        QVERIFY(!ledger.owesAnswer());
+        QCOMPARE(ledger.pendingBefore(ledger.nextSeq()), 1);
     }
 
     void delayPumpsAtItsInterval_data()

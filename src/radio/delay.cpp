@@ -113,6 +113,11 @@ QByteArray AskRadio(RadioPort* port, const QByteArray& query, int leastMs, int p
                     const std::function<bool()>& goesOn)
 {
     const QPointer<RadioPort> p(port);
+    // An earlier command asking the same whose answer has not come (a
+    // refresh's read that nobody waited on) is answered first, with the same
+    // letters: the line is settled until that answer has been dropped.
+    if (p && p->isOpen())
+        LineLedger::of(p)->expectAnswersLike(query);
     if (!SettleLine(port, pumpIntervalMs, goesOn) || !p)
         return {};
     const QPointer<LineLedger> ledger(LineLedger::of(port));

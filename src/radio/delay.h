@@ -52,8 +52,9 @@ bool SettleLine(RadioPort* port, int pumpIntervalMs, const std::function<bool()>
 
 // Asks the radio one query and takes only its own answer (see
 // framing::findAnswer). The line is settled first (SettleLine), so an
-// answer to an earlier query that gave up is seen and dropped before this
-// one is written rather than taken for its answer; then the query is
+// answer to an earlier query that gave up, or to an earlier command asking
+// the same that is still on its way, is seen and dropped before this one
+// is written rather than taken for its answer; then the query is
 // written and waited on as AwaitAnswer does, until its answer or a refusal
 // has come. A "?;" that may refuse a command written before the query is
 // passed over while the query's own answer may still follow it. Returns

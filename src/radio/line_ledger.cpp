@@ -66,6 +66,17 @@ void LineLedger::expectAnswer(quint64 seq)
             w.owed = true;
 }
 
+void LineLedger::expectAnswersLike(const QByteArray& query)
+{
+    prune();
+    const QByteArray head = framing::answerHead(query);
+    if (head.isEmpty())
+        return;
+    for (Written& w : m_written)
+        if (framing::answerHead(w.command) == head)
+            w.owed = true;
+}
+
 bool LineLedger::owesAnswer()
 {
     prune();

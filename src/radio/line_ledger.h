@@ -53,6 +53,11 @@ public:
     // The command `seq` is a query that went unanswered: its answer is owed
     // until it comes or counts as lost.
     void expectAnswer(quint64 seq);
+    // Commands written earlier that ask what `query` asks (the same answer
+    // head: a refresh's read still on its way) and have had no answer yet:
+    // their answers are owed, as they would come first with the same
+    // letters. A set command with more letters is not one of them.
+    void expectAnswersLike(const QByteArray& query);
     // Whether an owed answer may still come, and whether the frames read so
     // far end inside one.
     bool owesAnswer();

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/util.h"
 #include "radio/framing.h"
+#include "radio/line_ledger.h"
 #include "radio/radio_port.h"
 
 #include <QMetaObject>
@@ -69,6 +70,9 @@ void TForm1::ComPort2aRxData()
             }
         } else if (C4fmWindowOpen == 1) {
             const QByteArray arrival = Comport2a->readAllBuffered();
+            // The refresh's reads are answered here: a press's own read must
+            // know which of them are still on their way.
+            LineLedger::of(Comport2a)->take(arrival);
             framing::cutMemoryReplyArrival(RxBuffer, SprReply, arrival, radioNamed());
         }
         // Otherwise the bytes stay in the port for the tool that owns it.
