@@ -35,12 +35,14 @@ class Monitor
 public:
     // `muted` is the main window's MonitorMuted flag: while it is set the
     // output is silence.
-    // A monitor is closed by its owners: the window, and the sound calls
-    // that start and stop it. One whose last owner lets go while it is
-    // still open (its stop was dropped behind a call that hung, or its
-    // start returned after the caller gave up) is kept, not freed: its
-    // streams go on calling it, and stopping them could hang for ever in
-    // a sound system that is stuck.
+    // The window holds a monitor while Audio is on; the sound calls that
+    // start and stop it close it before they let go of it: a stop held
+    // behind a call that hangs runs once that call has returned, and a
+    // start that returns after its caller gave up closes what it opened on
+    // its own thread. Should the last owner let go of one still open all
+    // the same, it is kept, not freed: its streams go on calling it, and
+    // stopping them there could hang for ever in a sound system that is
+    // stuck.
     static std::shared_ptr<Monitor> create(std::atomic<int>* muted);
     Monitor(const Monitor&) = delete;
     Monitor& operator=(const Monitor&) = delete;
@@ -51,8 +53,9 @@ public:
     pa::PaError open(const pa::Api& api);
     // Starts the output, then the input; on failure both are stopped.
     pa::PaError start();
-    // Stops and closes both; returns only when neither callback runs any
-    // more (no input block arrives after this).
+    // Aborts (what the output still holds is not played out) and closes
+    // both; returns only when neither callback runs any more (no input
+    // block arrives after this).
     void close();
     bool isOpen() const { return m_input || m_output; }
 

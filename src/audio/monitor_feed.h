@@ -12,10 +12,11 @@
 // control loop sets from the level (averaged over time by the output, since
 // it swings with every block), so that over time the input writes exactly
 // what the output reads.
-// After a stall the level is brought back at once: where what was held up
-// comes bunched, the oldest is let go down to the target, not played late;
-// where the ring has run dry, the output plays silence, then whatever
-// comes.
+// After a stall: where what was held up comes bunched far above the
+// target, the oldest is let go down to it at once, not played late (a
+// little above, the ratio takes it out); where the ring has run dry, the
+// output plays silence, then whatever comes, and the ratio raises the
+// level again.
 //
 // One writer (the input's callback) and one reader (the output's); neither
 // ever waits, takes a lock or allocates. Each side reads the other's index

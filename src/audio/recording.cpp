@@ -45,6 +45,10 @@ void audio::MonitorRecordingHook(const float* input, unsigned long frames) noexc
 
 void TForm1::setupRecording()
 {
+    // Made here, on the window thread: made by the monitor's first block
+    // instead (Audio on before any poll answer), it would allocate its ring
+    // on the audio thread.
+    audio::recorder();
     Timer_REC = recordingTimer(this, "Timer_REC", 500, &TForm1::Timer_RECTimer);
     Timer_Start_REC = recordingTimer(this, "Timer_Start_REC", 250, &TForm1::Timer_Start_RECTimer);
     Timer_End_REC = recordingTimer(this, "Timer_End_REC", 1800, &TForm1::Timer_End_RECTimer);
