@@ -11,17 +11,23 @@ namespace {
 // A fixed block, about 23 ms, wakes each stream's thread some 43 times a
 // second; PortAudio's own choice through the plugin is smaller and varies.
 constexpr unsigned long BlockFrames = 1024;
-// Latencies asked of the sound server. At 0.05 s the input's blocks come
-// one at a time, about every 23 ms (at 0.2 s they came three at once about
-// every 70 ms); the output's share is what its own thread may be late.
-constexpr double InputLatencyS = 0.05;
+// Latencies asked of the sound server, and the level the feed holds
+// between the streams: the cushion for an input block that is late on a
+// busy machine or comes bunched with the next ones. Chosen by measurement
+// (the benchmark's audio suite and the monitor's stream test, one 22 s run
+// of each of its six arrangements per setting):
+//   input, output, block, level   ms/s of CPU   delay      dry
+//   0.05,  0.05,   1024,  5 blocks   26-45      0.185 s    0
+//   0.2,   0.05,   1024,  4 blocks   26-36      0.186 s    0   (this)
+//   0.2,   0.1,    1024,  5 blocks   21-33      0.27 s     0
+//   0.2,   0.1,    1024,  3 blocks   -          0.22 s     15-75, holes
+//   0.05,  0.05,   2048,  3 blocks   19-34      0.28 s     0
+// Most of the CPU is the sound server's client threads waking for the
+// plugin, the more often the lower the latencies; the input's blocks come
+// in bunches at 0.2 s (three about every 70 ms), which the level absorbs.
+constexpr double InputLatencyS = 0.2;
 constexpr double OutputLatencyS = 0.05;
-// The level the feed holds between them: the cushion for an input block
-// that is late on a busy machine or comes bunched with the next ones.
-// Measured end to end through the sound server (the radio's device and the
-// speakers recorded side by side), the monitor follows the input by about
-// 0.18 s.
-constexpr std::size_t TargetFrames = 5 * BlockFrames;
+constexpr std::size_t TargetFrames = 4 * BlockFrames;
 
 std::atomic<unsigned> g_blocks{0};
 
