@@ -19,6 +19,7 @@
 #include "audio/recording_name.h"
 #include "audio/wav_recorder.h"
 #include "platform/audio_lib.h"
+#include "platform/window_finder.h"
 #include "support/sim_fixture.h"
 #include "support/sound_server_fixture.h"
 #include "support/wav_file.h"
@@ -501,6 +502,10 @@ private slots:
     {
         QFile::remove(folder.filePath("Sollex"));
         recording::setPlayerPort(0);
+        // The stand-in player an earlier test started may still be ending on
+        // a busy machine; a player still running would rightly be used.
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::runningProcessNames().contains(QLatin1String(recording::PlayerProgram)),
+                                 10000);
         SimFixture fx;
         fx.startProgram();
         QVERIFY(fx.connectAndIdentify());
