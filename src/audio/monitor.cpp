@@ -18,7 +18,7 @@ constexpr unsigned long BlockFrames = 1024;
 // of each of its six arrangements per setting):
 //   input, output, block, level   ms/s of CPU   delay      dry
 //   0.05,  0.05,   1024,  5 blocks   26-45      0.185 s    0
-//   0.2,   0.05,   1024,  4 blocks   26-36      0.186 s    0   (this)
+//   0.2,   0.05,   1024,  4 blocks   26-41      0.186 s    0   (this)
 //   0.2,   0.1,    1024,  5 blocks   21-33      0.27 s     0
 //   0.2,   0.1,    1024,  3 blocks   -          0.22 s     15-75, holes
 //   0.05,  0.05,   2048,  3 blocks   19-34      0.28 s     0
